@@ -6,10 +6,13 @@
 # is played through the accessibility bus alone: the assembling button's action starts it, each
 # tray cell's action picks its piece up, the hand says where the piece belongs, and that board
 # cell's action puts it down, until the next picture comes. On the way, the cursor keys move the
-# accessible focus from cell to cell.
-#   screen_reader_test.sh GAME
+# accessible focus from cell to cell. Everything is heard in the locale's language: Czech under a Czech
+# locale, English where the game has no translation; a Czech run also counts what is not Czech.
+#   screen_reader_test.sh GAME [LOCALE]
 set -euo pipefail
 game=$(realpath "$1")
+export LANG=${2:-C.UTF-8}
+unset LANGUAGE LC_ALL LC_MESSAGES
 for tool in Xvfb dbus-run-session /usr/libexec/at-spi-bus-launcher /usr/bin/python3 xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/deps.sh installs it)"; exit 77; }
 done
@@ -36,11 +39,34 @@ dbus-run-session -- bash -c '
   QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy "$GAME" >game.log 2>&1 &
   game=$!
   /usr/bin/python3 - <<PY
-import subprocess, sys, time
+import os, re, subprocess, sys, time
 import pyatspi
 from gi.repository import GLib
 
 GAME_PID = $game
+
+# What the game says in Czech; in a language it has no translation for, the English itself.
+CZECH = {
+    "Preview": "Náhled", "Tray": "Zásobník", "Board": "Deska", "Hand: empty": "Ruka: prázdná",
+    "Title animation": "Titulní animace", "Music": "Hudba", "Effects": "Efekty", "Sliding": "přesuny",
+    "Assembling": "skládání", "Idle": "nečinnost", "Close": "Zavřít", "No picture yet": "Zatím žádný obrázek",
+    "Picture %1": "Obrázek %1", "Column %1, row %2, piece": "Sloupec %1, řádek %2, dílek",
+    "Column %1, row %2, empty": "Sloupec %1, řádek %2, prázdné",
+    "Hand: the piece of column %1, row %2": "Ruka: dílek ze sloupce %1, řádku %2",
+    "Picture puzzle: choose sliding or assembling below": "Obrázková skládačka: dole zvolte přesuny nebo skládání",
+    "The whole current picture": "Celý současný obrázek", "The pieces of the picture, ten by ten": "Dílky obrázku, deset na deset",
+    "Ten by ten cells where the pieces are put together": "Deset na deset políček, kde se z dílků skládá obrázek",
+    "The piece being carried": "Dílek, který právě nesete", "Empty cell": "Prázdné políčko", "Never shown": "Nikdy se nezobrazuje",
+    "Empty tray cell": "Prázdné políčko zásobníku", "Picture store": "Zásoba obrázků", "Frame store": "Zásoba snímků",
+}
+IN_CZECH = os.environ["LANG"].startswith("cs_")
+def say(text, *args):
+    text = CZECH[text] if IN_CZECH else text
+    for n, arg in enumerate(args):
+        text = text.replace("%" + str(n + 1), str(arg))
+    return text
+def cell_says(name, what):
+    return re.fullmatch(say("Column %1, row %2, " + what, "[0-9]", "[0-9]"), name) is not None
 
 def find_app():
     for _ in range(100):
@@ -71,10 +97,10 @@ if faults:
 
 found = {o.name: o for o, _ in objects}
 expected = {
-    "Preview": "image", "Tray": "canvas", "Board": "canvas", "Hand: empty": "image",
-    "Title animation": "animation", "Music": "check box", "Effects": "check box",
-    "Sliding": "radio button", "Assembling": "radio button", "Idle": "radio button",
-    "Close": "push button", "No picture yet": "label",
+    say("Preview"): "image", say("Tray"): "canvas", say("Board"): "canvas", say("Hand: empty"): "image",
+    say("Title animation"): "animation", say("Music"): "check box", say("Effects"): "check box",
+    say("Sliding"): "radio button", say("Assembling"): "radio button", say("Idle"): "radio button",
+    say("Close"): "push button", say("No picture yet"): "label",
 }
 for name, role in expected.items():
     if name not in found:
@@ -85,19 +111,20 @@ print("PASS: every object is named, with its role")
 
 # Choose the sliding game as a screen reader user would: focus the button through the
 # accessibility bus, then press the space bar.
-sliding = found["Sliding"].queryAction()
+sliding = found[say("Sliding")].queryAction()
 actions = [sliding.getName(i).lower() for i in range(sliding.nActions)]
 sliding.doAction(actions.index("setfocus"))
 time.sleep(0.3)
 pyatspi.Registry.generateKeyboardEvent(0x20, None, pyatspi.KEY_SYM)
+first = say("Picture %1", 1)
 for _ in range(50):
     names = [o.name for o, _ in walk(app)]
-    if "Picture 1" in names:
-        print("PASS: the number label reads \"Picture 1\"")
+    if first in names:
+        print(f"PASS: the number label reads {first!r}")
         break
     time.sleep(0.1)
 else:
-    sys.exit("FAIL: the number label does not read \"Picture 1\"")
+    sys.exit(f"FAIL: the number label does not read {first!r}")
 
 def wait_for(what, test, seconds=5):
     for _ in range(int(seconds * 50)):
@@ -112,9 +139,9 @@ def press(node):
     action.doAction(names.index("press") if "press" in names else names.index("click"))
 
 def label():
-    return [o.name for o, _ in walk(app) if o.getRoleName() == "label" and o.name.startswith("Picture")]
+    return [o.name for o, _ in walk(app) if o.getRoleName() == "label" and o.name.startswith(say("Picture %1", ""))]
 
-tray, board, hand = found["Tray"], found["Board"], found["Hand: empty"]
+tray, board, hand = found[say("Tray")], found[say("Board")], found[say("Hand: empty")]
 cells = [tray.getChildAtIndex(n) for n in range(tray.childCount)]
 if len(cells) != 100 or board.childCount != 100:
     sys.exit(f"FAIL: the tray has {len(cells)} cells and the board {board.childCount}, not 100 each")
@@ -123,10 +150,25 @@ wait_for("a sliding tile describes itself by its tool tip",
          lambda: cells[0].description.strip().startswith(tuple("0123456789")))
 
 # The assembling button, through its action alone, starts an assembly game.
-press(found["Assembling"])
+press(found[say("Assembling")])
 wait_for("the assembling button action starts no game",
-         lambda: all(c.name.endswith(", piece") for c in cells) and cells[0].description == "")
+         lambda: all(cell_says(c.name, "piece") for c in cells) and cells[0].description == "")
 print("PASS: the assembling button action starts an assembly game")
+
+# Everything a screen reader reads now is said in the language of the game, but for the texts that
+# the window shows alike in every language: the name of the game, the credit, the close label tip.
+said = [t for o, _ in walk(app) if o is not app for t in (o.name, o.description) if t]
+def pattern(text):
+    return re.escape(text).replace("%1", "[0-9]+").replace("%2", "[0-9]+")
+def english(text):
+    return any(re.fullmatch(pattern(k), text) for k in CZECH)
+def ours(text):
+    return any(re.fullmatch(pattern(say(k)), text) for k in CZECH)
+if IN_CZECH and any(english(t) for t in said):
+    sys.exit("FAIL: English under a Czech locale: " + ", ".join(sorted(set(t for t in said if english(t)))))
+neutral = sorted(set(t for t in said if not ours(t)))
+spoken = sum(1 for t in said if ours(t))
+print(f"PASS: {len(said)} texts read in assembly mode, {spoken} of them in the game language; the same in every language: {neutral}")
 
 # The cursor keys move the accessible focus with the cursor. With no window manager to do it, the
 # window is given the keyboard as a click on it would give it, so that it is the active window.
@@ -155,31 +197,32 @@ pyatspi.Registry.generateKeyboardEvent(0xff53, None, pyatspi.KEY_SYM)  # Right
 wait_for("the focus does not follow the cursor to the next cell",
          lambda: cells[1].getState().contains(pyatspi.STATE_FOCUSED)
          and not cells[0].getState().contains(pyatspi.STATE_FOCUSED))
-hears("no focus event for the cursor cell", ("object:state-changed:focused", "Column 1, row 0, piece"))
+hears("no focus event for the cursor cell", ("object:state-changed:focused", say("Column %1, row %2, piece", 1, 0)))
 print(f"PASS: the focus follows the cursor: {cells[1].name!r}")
 pyatspi.Registry.generateKeyboardEvent(0x20, None, pyatspi.KEY_SYM)  # Space
-hears("the cursor cell picked empty does not say so", ("object:property-change:accessible-name", "Column 1, row 0, empty"))
+hears("the cursor cell picked empty does not say so", ("object:property-change:accessible-name", say("Column %1, row %2, empty", 1, 0)))
 pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)  # Return
-hears("the piece put back does not say so", ("object:property-change:accessible-name", "Column 1, row 0, piece"))
-wait_for("the piece put back leaves the hand full", lambda: hand.name == "Hand: empty")
+hears("the piece put back does not say so", ("object:property-change:accessible-name", say("Column %1, row %2, piece", 1, 0)))
+wait_for("the piece put back leaves the hand full", lambda: hand.name == say("Hand: empty"))
 pyatspi.Registry.deregisterEventListener(hear, "object:state-changed:focused", "object:property-change:accessible-name")
 print("PASS: Space and Enter on the cursor cell pick its piece up and put it back, and it says so")
 
 for n, cell in enumerate(cells):
     press(cell)
-    wait_for(f"tray cell {n} gives the hand no piece", lambda: hand.name != "Hand: empty")
-    where = hand.name.removeprefix("Hand: the piece of column ").split(", row ")
-    target = board.getChildAtIndex(10 * int(where[1]) + int(where[0]))
-    if not target.name.endswith(", empty"):
+    wait_for(f"tray cell {n} gives the hand no piece", lambda: hand.name != say("Hand: empty"))
+    where = re.fullmatch(say("Hand: the piece of column %1, row %2", "([0-9])", "([0-9])"), hand.name)
+    target = board.getChildAtIndex(10 * int(where[2]) + int(where[1]))
+    if not cell_says(target.name, "empty"):
         sys.exit(f"FAIL: the board cell {target.name!r} is not empty")
     press(target)
     if n < 99:
-        wait_for(f"board cell {target.name!r} takes no piece", lambda: target.name.endswith(", piece"))
-wait_for("the completed board brings no next picture", lambda: label() == ["Picture 2"])
+        wait_for(f"board cell {target.name!r} takes no piece", lambda: cell_says(target.name, "piece"))
+wait_for("the completed board brings no next picture", lambda: label() == [say("Picture %1", 2)])
 wait_for("the next picture lies not shuffled in the tray",
-         lambda: all(c.name.endswith(", piece") for c in cells)
-         and all(board.getChildAtIndex(i).name.endswith(", empty") for i in range(100)))
-print("PASS: a whole assembly game played through the accessibility bus; the number label reads \"Picture 2\"")
+         lambda: all(cell_says(c.name, "piece") for c in cells)
+         and all(cell_says(board.getChildAtIndex(i).name, "empty") for i in range(100)))
+second = say("Picture %1", 2)
+print(f"PASS: a whole assembly game played through the accessibility bus; the number label reads {second!r}")
 PY
   status=$?
   kill $game 2>/dev/null
