@@ -2,6 +2,7 @@
 # display and with a real SDL audio path that writes nowhere audible (tests/drained_audio.sh).
 # Labels say what a test needs beyond that: `display` (a display server of its own: Xvfb, Weston)
 # or `server` (a sound server of its own). The package build runs only the tests with neither.
+# `realtime` marks a test that plays in real time and mostly waits.
 set(MORVIK_DRAINED_AUDIO ${PROJECT_SOURCE_DIR}/tests/drained_audio.sh)
 
 function(morvik_test name)
@@ -22,4 +23,18 @@ function(morvik_test_run test executable)
   if(T_LABELS)
     set_tests_properties(${test} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# Every test of this folder but those labelled `realtime` takes one of the `cores` that
+# scripts/test gives ctest (--resource-spec-file) beside more jobs than cores: the tests that mostly
+# wait run beside the rest instead of holding a core each, and no more of the others run at once
+# than there are cores. A ctest without the file ignores this.
+function(morvik_tests_take_a_core)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    if(NOT "realtime" IN_LIST labels)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS cores:1)
+    endif()
+  endforeach()
 endfunction()
