@@ -117,9 +117,12 @@ void addGrain(QImage &image, double wash, double tooth, double speckle, std::uin
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+    // A t beyond 0 or 1 goes on past a colour and stops at the edge of the RGB range.
+    const auto channel = [t](double from, double to) {
+        return float(std::clamp(from + (to - from) * t, 0.0, 1.0));
+    };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()));
 }
 
 void drawFittedText(QPainter &painter, const QString &text, QFont font, const QRect &box,
