@@ -117,6 +117,10 @@ void addGrain(QImage &image, double wash, double tooth, double speckle, std::uin
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
+    // A t that is not a number (a formula taken outside its domain, such as half a device pixel
+    // past its area) has no colour: Qt would make it black, so the generator stops there.
+    if (std::isnan(t))
+        qFatal("morvik-assetgen: a colour mixed at t = nan");
     // A t beyond 0 or 1 goes on past a colour and stops at the edge of the RGB range.
     const auto channel = [t](double from, double to) {
         return float(std::clamp(from + (to - from) * t, 0.0, 1.0));

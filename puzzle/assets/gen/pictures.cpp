@@ -23,6 +23,8 @@ const QRect whole(0, 0, size, size);
 
 QRgb rgb(double r, double g, double b)
 {
+    if (std::isnan(r) || std::isnan(g) || std::isnan(b))
+        qFatal("morvik-assetgen: a colour of nan");
     return qRgb(std::clamp(int(r), 0, 255), std::clamp(int(g), 0, 255), std::clamp(int(b), 0, 255));
 }
 
@@ -445,12 +447,12 @@ QImage lighthouse(int scale)
 {
     QImage image = canvas(scale);
     const int horizon = 140;
-    shade(image, QRect(0, 0, size, horizon), [](double, double y) { return mix(QColor(30, 40, 90), QColor(240, 150, 110), std::pow(y / 140.0, 1.6)).rgb(); });
+    shade(image, QRect(0, 0, size, horizon), [](double, double y) { return mix(QColor(30, 40, 90), QColor(240, 150, 110), std::pow(std::max(0.0, y) / 140.0, 1.6)).rgb(); });
     clouds(image, QRect(0, 0, size, 110), QColor(180, 110, 150), 0.5, 101);
     shade(image, QRect(0, horizon, size, size - horizon), [](double x, double y) {
         const double depth = (y - 140) / 100.0;
         const double wave = std::sin(x * 0.12 + y * 0.9 + 5 * fractalNoise(x, y * 2, 30, 3, 102));
-        const QColor c = mix(QColor(120, 100, 130), QColor(20, 50, 80), std::sqrt(depth));
+        const QColor c = mix(QColor(120, 100, 130), QColor(20, 50, 80), std::sqrt(std::max(0.0, depth)));
         return scaled(c, 0.8 + 0.25 * wave * (0.5 + depth));
     });
     QPainter p(&image);
