@@ -2,6 +2,15 @@
 // watch in real time, recorded from SDL's disk driver, or from the monitor of a private PulseAudio
 // or PipeWire server. At the restart the music goes on from the last sample heard, and the notes
 // still sounding fade out instead of being cut, which would click.
+//
+// The song holds no silence between its first note and its last: SDL's disk driver, which writes
+// whatever is rendered, never shows a millisecond of it. A sound server plays silence when a stream
+// runs dry, and one does on a machine that stops running its programs for tens of milliseconds (a
+// virtual machine whose host pauses it, every second or so on some). Each such gap moves the
+// restart in the recording by up to its length: PulseAudio plays the stream later by it, PipeWire
+// partly drops what was due. So the restart is looked for that much further either way; a gap at the
+// restart itself is heard there, and is the game's unless the machine paused elsewhere too, when
+// the loop is recorded again.
 #include "fixtures.h"
 #include "media_player.h"
 #include "sound.h"
@@ -34,6 +43,25 @@ double stepAgainstSurroundings(const std::vector<std::int16_t> &samples, std::in
     return double(largestStep(samples, frame - near, frame + near)) / std::max(around, 1);
 }
 
+// The stretches of a millisecond or more of silence after the frame from.
+std::vector<fixtures::Run> gaps(const std::vector<std::int16_t> &samples, std::int64_t from)
+{
+    std::vector<fixtures::Run> found;
+    const std::int64_t frames = std::int64_t(samples.size() / 2);
+    std::int64_t quietFrom = -1;
+    for (std::int64_t frame = from; frame <= frames; ++frame) {
+        const bool quiet = frame < frames && std::abs(samples[std::size_t(2 * frame)]) <= 2 && std::abs(samples[std::size_t(2 * frame + 1)]) <= 2;
+        if (quiet && quietFrom < 0)
+            quietFrom = frame;
+        if (!quiet && quietFrom >= 0) {
+            if (frame < frames && frame - quietFrom >= Rate / 1000)
+                found.push_back({quietFrom, frame});
+            quietFrom = -1;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 class TestLoopSeam : public QObject {
@@ -56,6 +84,81 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(int, lateMs);
+        if (path != "disk")
+            if (const QString missing = fixtures::missingServerProgram(); !missing.isEmpty())
+                QSKIP(qPrintable(missing + " is not installed (scripts/deps.sh)"));
+        constexpr int Takes = 3;
+        for (int take = 1;; ++take) {
+            std::vector<std::int16_t> samples;
+            std::int32_t rewoundAt = 0;
+            record(path, lateMs, samples, rewoundAt);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(rewoundAt > 86800 + lateMs);
+
+            const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 2; });
+            QVERIFY(first != samples.end());
+            const std::int64_t start = (first - samples.begin()) / 2, opening = Rate / 50, length = Rate / 20;
+            const auto silences = gaps(samples, start);
+            std::int64_t silent = 0;
+            for (const auto &gap : silences)
+                silent += gap.endFrame - gap.startFrame;
+
+            // The restart is where the song starts over: where 50 ms of its opening, from 20 ms
+            // after its first sound, come again most nearly, near the loop point.
+            const std::int64_t frames = std::int64_t(samples.size() / 2);
+            const std::int64_t nominal = start + std::int64_t(rewoundAt - 600) * Rate / 1000;
+            const std::int64_t from = nominal - silent, to = std::min(nominal + Rate + silent, frames - Rate - Rate / 50);
+            QVERIFY(to > from);
+            std::int64_t restart = -1;
+            double nearest = 0;
+            for (std::int64_t frame = from; frame < to; ++frame) {
+                double difference = 0;
+                for (std::int64_t i = 0; i < 2 * length; ++i) {
+                    const double d = samples[std::size_t(2 * (frame + opening) + i)] - samples[std::size_t(2 * (start + opening) + i)];
+                    difference += d * d;
+                }
+                if (restart < 0 || difference < nearest) {
+                    restart = frame;
+                    nearest = difference;
+                }
+            }
+
+            // A gap heard within 20 ms of the restart, or in the opening it is known by.
+            const std::int64_t seamFrom = restart - Rate / 50, seamTo = restart + opening + length;
+            const auto atSeam = std::find_if(silences.begin(), silences.end(), [&](const fixtures::Run &gap) {
+                return gap.endFrame > seamFrom && gap.startFrame < seamTo;
+            });
+            if (atSeam != silences.end()) {
+                const auto ms = [](const fixtures::Run &gap) { return int((gap.endFrame - gap.startFrame) * 1000 / Rate); };
+                QVERIFY2(silences.size() > 1, qPrintable(QString("the music stops for %1 ms at the restart").arg(ms(*atSeam))));
+                if (take == Takes)
+                    QSKIP(qPrintable(QString("in each of %1 recordings the machine paused at the restart").arg(Takes)));
+                qInfo("the machine paused at the restart (a gap of %d ms, and %zu more elsewhere): recorded again", ms(*atSeam), silences.size() - 1);
+                continue;
+            }
+
+            double energy = 0;
+            for (std::int64_t i = 0; i < 2 * length; ++i)
+                energy += double(samples[std::size_t(2 * (start + opening) + i)]) * samples[std::size_t(2 * (start + opening) + i)];
+            // PipeWire resamples to its own rate and back, so the second pass is near, not equal.
+            QVERIFY2(nearest < 0.05 * energy, qPrintable(QString("the song's opening is not heard again (%1 of its energy)").arg(nearest / energy)));
+            const double seam = stepAgainstSurroundings(samples, restart);
+            // The same measure a second into the song, and at the same place in its second pass.
+            const double elsewhere = stepAgainstSurroundings(samples, restart + Rate);
+            qInfo("restart %.3f s after the song's start (rewound at %d ms): the step there %.2f times the largest within 20 ms; "
+                  "%.2f a second later; %zu gaps elsewhere (%lld ms)", double(restart - start) / Rate, rewoundAt, seam, elsewhere,
+                  silences.size(), static_cast<long long>(silent * 1000 / Rate));
+            QVERIFY2(seam <= 1.5, qPrintable(QString::number(seam)));
+            return;
+        }
+    }
+
+private:
+    // The song through its loop point and two seconds past the restart, as the game plays it and
+    // the path records it; and the position from which it was rewound.
+    void record(const QString &path, int lateMs, std::vector<std::int16_t> &recorded, std::int32_t &rewoundAt)
+    {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QFile::copy(MORVIK_SOUND_DIR "/ST.Mid", dir.filePath("ST.Mid")));
@@ -68,8 +171,6 @@ private slots:
             qunsetenv("SDL_DISKAUDIODELAY");
             qunsetenv("SDL_AUDIO_DISK_TIMESCALE");  // the same for SDL 3, under sdl2-compat
         } else {
-            if (const QString missing = fixtures::missingServerProgram(); !missing.isEmpty())
-                QSKIP(qPrintable(missing + " is not installed (scripts/deps.sh)"));
             server = std::make_unique<fixtures::Server>(path, MORVIK_SOUND_SERVER);
             QVERIFY(server->start());
             qputenv("SDL_AUDIODRIVER", "pulseaudio");
@@ -78,7 +179,6 @@ private slots:
             output = server->recorded();
         }
 
-        std::int32_t rewoundAt = 0;
         {
             auto device = std::make_shared<morvik::AudioDevice>();
             morvik::MediaPlayer MCIWnd1(device), MCIWnd2(device);
@@ -107,40 +207,7 @@ private slots:
         }
         if (server)
             server->stopRecording();
-        QVERIFY(rewoundAt > 86800 + lateMs);
-
-        // The restart is where the recording starts over: where 50 ms of the song's opening, from
-        // 20 ms after its first sound, come again most nearly, near the loop point.
-        const auto samples = fixtures::samples(output);
-        const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 2; });
-        QVERIFY(first != samples.end());
-        const std::int64_t start = (first - samples.begin()) / 2, opening = Rate / 50, length = Rate / 20;
-        const std::int64_t from = start + std::int64_t(rewoundAt - 600) * Rate / 1000;
-        QVERIFY(std::int64_t(samples.size() / 2) > from + 2 * Rate);
-        std::int64_t restart = -1;
-        double nearest = 0;
-        for (std::int64_t frame = from; frame < from + Rate; ++frame) {
-            double difference = 0;
-            for (std::int64_t i = 0; i < 2 * length; ++i) {
-                const double d = samples[std::size_t(2 * (frame + opening) + i)] - samples[std::size_t(2 * (start + opening) + i)];
-                difference += d * d;
-            }
-            if (restart < 0 || difference < nearest) {
-                restart = frame;
-                nearest = difference;
-            }
-        }
-        double energy = 0;
-        for (std::int64_t i = 0; i < 2 * length; ++i)
-            energy += double(samples[std::size_t(2 * (start + opening) + i)]) * samples[std::size_t(2 * (start + opening) + i)];
-        // PipeWire resamples to its own rate and back, so the second pass is near, not equal.
-        QVERIFY2(nearest < 0.05 * energy, qPrintable(QString("the song's opening is not heard again (%1 of its energy)").arg(nearest / energy)));
-        const double seam = stepAgainstSurroundings(samples, restart);
-        // The same measure a second into the song, and at the same place in its second pass.
-        const double elsewhere = stepAgainstSurroundings(samples, restart + Rate);
-        qInfo("restart %.3f s after the song's start (rewound at %d ms): the step there %.2f times the largest within 20 ms; "
-              "%.2f a second later", double(restart - start) / Rate, rewoundAt, seam, elsewhere);
-        QVERIFY2(seam <= 1.5, qPrintable(QString::number(seam)));
+        recorded = fixtures::samples(output);
     }
 };
 
