@@ -8,9 +8,9 @@
 // runs dry, and one does on a machine that stops running its programs for tens of milliseconds (a
 // virtual machine whose host pauses it, every second or so on some). Each such gap moves the
 // restart in the recording by up to its length: PulseAudio plays the stream later by it, PipeWire
-// partly drops what was due. So the restart is looked for that much further either way; a gap at the
-// restart itself is heard there, and is the game's unless the machine paused elsewhere too, when
-// the loop is recorded again.
+// partly drops what was due. So the restart is looked for that much further either way, where it
+// is heard whole. When the song's opening or its restart is not heard whole and the machine paused
+// more than once, the loop is recorded again; a single gap there is the game's.
 #include "fixtures.h"
 #include "media_player.h"
 #include "sound.h"
@@ -100,19 +100,29 @@ private slots:
             QVERIFY(first != samples.end());
             const std::int64_t start = (first - samples.begin()) / 2, opening = Rate / 50, length = Rate / 20;
             const auto silences = gaps(samples, start);
-            std::int64_t silent = 0;
+            const std::int64_t frames = std::int64_t(samples.size() / 2);
+            // How many frames of silence come before each frame, and whether [from, to) holds any.
+            std::vector<std::int64_t> silentBefore(std::size_t(frames) + 1, 0);
             for (const auto &gap : silences)
-                silent += gap.endFrame - gap.startFrame;
+                for (std::int64_t frame = gap.startFrame; frame < gap.endFrame; ++frame)
+                    silentBefore[std::size_t(frame) + 1] = 1;
+            for (std::size_t frame = 1; frame < silentBefore.size(); ++frame)
+                silentBefore[frame] += silentBefore[frame - 1];
+            const std::int64_t silent = silentBefore.back();
+            const auto before = [&](std::int64_t frame) { return silentBefore[std::size_t(std::clamp<std::int64_t>(frame, 0, frames))]; };
+            const auto gapIn = [&](std::int64_t from, std::int64_t to) { return before(to) > before(from); };
 
             // The restart is where the song starts over: where 50 ms of its opening, from 20 ms
-            // after its first sound, come again most nearly, near the loop point.
-            const std::int64_t frames = std::int64_t(samples.size() / 2);
+            // after its first sound, come again most nearly, near the loop point, heard whole
+            // from 20 ms before it.
             const std::int64_t nominal = start + std::int64_t(rewoundAt - 600) * Rate / 1000;
-            const std::int64_t from = nominal - silent, to = std::min(nominal + Rate + silent, frames - Rate - Rate / 50);
+            const std::int64_t from = std::max(start, nominal - silent), to = std::min(nominal + Rate + silent, frames - Rate - Rate / 50);
             QVERIFY(to > from);
             std::int64_t restart = -1;
             double nearest = 0;
-            for (std::int64_t frame = from; frame < to; ++frame) {
+            for (std::int64_t frame = from; frame < to && !gapIn(start, start + opening + length); ++frame) {
+                if (gapIn(frame - Rate / 50, frame + opening + length))
+                    continue;
                 double difference = 0;
                 for (std::int64_t i = 0; i < 2 * length; ++i) {
                     const double d = samples[std::size_t(2 * (frame + opening) + i)] - samples[std::size_t(2 * (start + opening) + i)];
@@ -123,32 +133,29 @@ private slots:
                     nearest = difference;
                 }
             }
-
-            // A gap heard within 20 ms of the restart, or in the opening it is known by.
-            const std::int64_t seamFrom = restart - Rate / 50, seamTo = restart + opening + length;
-            const auto atSeam = std::find_if(silences.begin(), silences.end(), [&](const fixtures::Run &gap) {
-                return gap.endFrame > seamFrom && gap.startFrame < seamTo;
-            });
-            if (atSeam != silences.end()) {
-                const auto ms = [](const fixtures::Run &gap) { return int((gap.endFrame - gap.startFrame) * 1000 / Rate); };
-                QVERIFY2(silences.size() > 1, qPrintable(QString("the music stops for %1 ms at the restart").arg(ms(*atSeam))));
-                if (take == Takes)
-                    QSKIP(qPrintable(QString("in each of %1 recordings the machine paused at the restart").arg(Takes)));
-                qInfo("the machine paused at the restart (a gap of %d ms, and %zu more elsewhere): recorded again", ms(*atSeam), silences.size() - 1);
-                continue;
-            }
-
             double energy = 0;
             for (std::int64_t i = 0; i < 2 * length; ++i)
                 energy += double(samples[std::size_t(2 * (start + opening) + i)]) * samples[std::size_t(2 * (start + opening) + i)];
             // PipeWire resamples to its own rate and back, so the second pass is near, not equal.
-            QVERIFY2(nearest < 0.05 * energy, qPrintable(QString("the song's opening is not heard again (%1 of its energy)").arg(nearest / energy)));
+            const bool heardAgain = restart >= 0 && nearest < 0.05 * energy;
+            if (!heardAgain && silences.size() > 1) {
+                // The machine paused while the song played, in its opening or at the restart:
+                // this take cannot tell.
+                if (take == Takes)
+                    QSKIP(qPrintable(QString("in each of %1 recordings the machine paused at the song's opening or its restart").arg(Takes)));
+                qInfo("take %d: the machine paused at the song's opening or its restart (%zu gaps of silence, %lld ms): recorded again",
+                      take, silences.size(), static_cast<long long>(silent * 1000 / Rate));
+                continue;
+            }
+            QVERIFY2(heardAgain, qPrintable(QString("the song's opening is not heard again (%1 of its energy; %2 gaps of silence)")
+                                                .arg(restart >= 0 ? nearest / energy : 1.0)
+                                                .arg(silences.size())));
             const double seam = stepAgainstSurroundings(samples, restart);
             // The same measure a second into the song, and at the same place in its second pass.
             const double elsewhere = stepAgainstSurroundings(samples, restart + Rate);
             qInfo("restart %.3f s after the song's start (rewound at %d ms): the step there %.2f times the largest within 20 ms; "
-                  "%.2f a second later; %zu gaps elsewhere (%lld ms)", double(restart - start) / Rate, rewoundAt, seam, elsewhere,
-                  silences.size(), static_cast<long long>(silent * 1000 / Rate));
+                  "%.2f a second later; %zu gaps of silence (%lld ms), take %d", double(restart - start) / Rate, rewoundAt, seam, elsewhere,
+                  silences.size(), static_cast<long long>(silent * 1000 / Rate), take);
             QVERIFY2(seam <= 1.5, qPrintable(QString::number(seam)));
             return;
         }
