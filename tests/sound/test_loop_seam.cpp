@@ -9,8 +9,9 @@
 // virtual machine whose host pauses it, every second or so on some). Each such gap moves the
 // restart in the recording by up to its length: PulseAudio plays the stream later by it, PipeWire
 // partly drops what was due. So the restart is looked for that much further either way, where it
-// is heard whole. When the song's opening or its restart is not heard whole and the machine paused
-// more than once, the loop is recorded again; a single gap there is the game's.
+// is heard whole. When the song's opening or its restart is not heard whole, or a step stands out
+// at the restart, and the machine paused more than once, the loop is recorded again (three takes);
+// a single gap there, or a step in every take, is the game's.
 #include "fixtures.h"
 #include "media_player.h"
 #include "sound.h"
@@ -156,6 +157,13 @@ private slots:
             qInfo("restart %.3f s after the song's start (rewound at %d ms): the step there %.2f times the largest within 20 ms; "
                   "%.2f a second later; %zu gaps of silence (%lld ms), take %d", double(restart - start) / Rate, rewoundAt, seam, elsewhere,
                   silences.size(), static_cast<long long>(silent * 1000 / Rate), take);
+            if (seam > 1.5 && silences.size() > 1 && take < Takes) {
+                // PipeWire also drops late sound without a gap: a step of its own, which a
+                // machine that paused may leave at the restart. A click in every take is the game's.
+                qInfo("take %d: a step %.2f times the largest within 20 ms at the restart, the machine paused (%zu gaps of silence): "
+                      "recorded again", take, seam, silences.size());
+                continue;
+            }
             QVERIFY2(seam <= 1.5, qPrintable(QString::number(seam)));
             return;
         }
