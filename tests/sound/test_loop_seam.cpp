@@ -112,6 +112,8 @@ private slots:
             const std::int64_t silent = silentBefore.back();
             const auto before = [&](std::int64_t frame) { return silentBefore[std::size_t(std::clamp<std::int64_t>(frame, 0, frames))]; };
             const auto gapIn = [&](std::int64_t from, std::int64_t to) { return before(to) > before(from); };
+            // More than one gap: the machine paused while the song played.
+            const bool machinePaused = silences.size() > 1;
 
             // The restart is where the song starts over: where 50 ms of its opening, from 20 ms
             // after its first sound, come again most nearly, near the loop point, heard whole
@@ -121,7 +123,8 @@ private slots:
             QVERIFY(to > from);
             std::int64_t restart = -1;
             double nearest = 0;
-            for (std::int64_t frame = from; frame < to && !gapIn(start, start + opening + length); ++frame) {
+            const bool openingWhole = !gapIn(start, start + opening + length);
+            for (std::int64_t frame = from; frame < to && openingWhole; ++frame) {
                 if (gapIn(frame - Rate / 50, frame + opening + length))
                     continue;
                 double difference = 0;
@@ -139,9 +142,8 @@ private slots:
                 energy += double(samples[std::size_t(2 * (start + opening) + i)]) * samples[std::size_t(2 * (start + opening) + i)];
             // PipeWire resamples to its own rate and back, so the second pass is near, not equal.
             const bool heardAgain = restart >= 0 && nearest < 0.05 * energy;
-            if (!heardAgain && silences.size() > 1) {
-                // The machine paused while the song played, in its opening or at the restart:
-                // this take cannot tell.
+            if (!heardAgain && machinePaused) {
+                // The machine paused in the song's opening or at the restart: this take cannot tell.
                 if (take == Takes)
                     QSKIP(qPrintable(QString("in each of %1 recordings the machine paused at the song's opening or its restart").arg(Takes)));
                 qInfo("take %d: the machine paused at the song's opening or its restart (%zu gaps of silence, %lld ms): recorded again",
@@ -157,7 +159,7 @@ private slots:
             qInfo("restart %.3f s after the song's start (rewound at %d ms): the step there %.2f times the largest within 20 ms; "
                   "%.2f a second later; %zu gaps of silence (%lld ms), take %d", double(restart - start) / Rate, rewoundAt, seam, elsewhere,
                   silences.size(), static_cast<long long>(silent * 1000 / Rate), take);
-            if (seam > 1.5 && silences.size() > 1 && take < Takes) {
+            if (seam > 1.5 && machinePaused && take < Takes) {
                 // PipeWire also drops late sound without a gap: a step of its own, which a
                 // machine that paused may leave at the restart. A click in every take is the game's.
                 qInfo("take %d: a step %.2f times the largest within 20 ms at the restart, the machine paused (%zu gaps of silence): "
