@@ -85,12 +85,20 @@ class TestAlsa : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
+    int configs = 0;
 
-    // A new file each time: alsa-lib sees a change by the file's inode and its time in seconds.
+    // A new file each time, and each kept under a name of its own: alsa-lib sees a change by the
+    // file's inode and its time in seconds, and a file system hands a freed inode out again. A file
+    // that took the inode of the one alsa-lib last read, within the same second, would not be read,
+    // and the device of the older file opened instead: a pipe with no reader left, whose opening
+    // never returns.
     void writeConfig(const QByteArray &text)
     {
-        fixtures::write(dir.filePath("asound.conf.new"), text);
-        QCOMPARE(::rename(dir.filePath("asound.conf.new").toLocal8Bit().constData(), dir.filePath("asound.conf").toLocal8Bit().constData()), 0);
+        const QByteArray kept = dir.filePath(QString("asound.conf.%1").arg(++configs)).toLocal8Bit();
+        const QByteArray next = dir.filePath("asound.conf.new").toLocal8Bit();
+        fixtures::write(QString::fromLocal8Bit(kept), text);
+        QCOMPARE(::link(kept.constData(), next.constData()), 0);
+        QCOMPARE(::rename(next.constData(), dir.filePath("asound.conf").toLocal8Bit().constData()), 0);
     }
 
 private slots:
