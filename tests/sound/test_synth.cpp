@@ -74,6 +74,50 @@ private slots:
         QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
     }
 
+    void aStartWhileNotesSoundGoesOnFromTheLastFrame_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::newRow("at the end of one of FluidSynth's blocks") << 22016;
+        QTest::newRow("within a block") << 22050;
+        QTest::newRow("on an odd frame") << 22051;
+    }
+
+    // A song started again while a note of it sounds goes on from the last frame heard: the note
+    // cut is heard once, fading, under the song's first frames, never twice (a click).
+    void aStartWhileNotesSoundGoesOnFromTheLastFrame()
+    {
+        QFETCH(int, at);
+        const QByteArray song = fixtures::song({{0, 2000}}, 2000);
+        const morvik::audio::Song read = morvik::audio::readSong({song.constData(), std::size_t(song.size())});
+        const auto cut = morvik::audio::synthFor(read), whole = morvik::audio::synthFor(read);
+        QVERIFY(cut && whole);
+        constexpr int After = 64;
+        const auto write = [](Synth &synth, std::vector<std::int16_t> &out, int frames) {
+            for (int done = 0; done < frames;) {
+                const int count = std::min(512, frames - done);
+                out.resize(out.size() + std::size_t(count) * 2);
+                synth.write(out.data() + out.size() - std::size_t(count) * 2, count);
+                done += count;
+            }
+        };
+        std::vector<std::int16_t> uncut, before, again;
+        whole->start(&read, *whole);
+        write(*whole, uncut, at + After);
+        cut->start(&read, *cut);
+        write(*cut, before, at);
+        cut->start(&read, *cut);
+        write(*cut, again, After);
+        QVERIFY(std::equal(before.begin(), before.end(), uncut.begin()));
+        // The note as it went on uncut, plus the song's own first frames: the fade has hardly begun.
+        for (std::size_t i = 0; i < 2 * 8; ++i) {
+            const int goingOn = uncut[2 * std::size_t(at) + i], cutNote = again[i] - uncut[i];
+            QVERIFY2(std::abs(cutNote - goingOn) <= 4 + std::abs(goingOn) / 50,
+                     qPrintable(QString("frame %1: the note cut %2, going on %3").arg(i / 2).arg(cutNote).arg(goingOn)));
+        }
+        // The note does sound there.
+        QVERIFY(std::any_of(uncut.begin() + 2 * at, uncut.end(), [](std::int16_t s) { return std::abs(s) > 500; }));
+    }
+
     // Middle C, 261.6 Hz at the device's rate: the zero crossings of the held note's left channel
     // come 44100 / 261.6 frames apart.
     void notesSoundAtTheDevicesPitch()

@@ -175,16 +175,18 @@ private:
 
     // Every note cut at once, and the controllers as the song found them. FluidSynth renders in
     // blocks of 64 frames and hands them out as asked: the rest of the block under way, rendered
-    // before the cut, is let go too, so that the next frames are the first after it.
+    // before the cut, is let go too. A cut voice still sounds through the next block, brought
+    // down to nothing over it: that block is let go as well, so that the next frames are silent
+    // and the notes cut sound only in the fade that start() took of them (heard twice, they click).
     void silence()
     {
         fluid_synth_all_sounds_off(synth_, -1);
         for (int channel = 0; channel < Channels; ++channel)
             fluid_synth_cc(synth_, channel, 121, 0);
-        if (const auto rest = (Block - written_ % Block) % Block) {
-            std::array<std::int16_t, 2 * Block> frames;
+        std::array<std::int16_t, 2 * Block> frames;
+        if (const auto rest = (Block - written_ % Block) % Block)
             synthWrite(frames.data(), static_cast<int>(rest));
-        }
+        synthWrite(frames.data(), Block);
     }
 
     void synthWrite(std::int16_t *out, int frames)
