@@ -9,9 +9,11 @@
 // virtual machine whose host pauses it, every second or so on some). Each such gap moves the
 // restart in the recording by up to its length: PulseAudio plays the stream later by it, PipeWire
 // partly drops what was due. So the restart is looked for that much further either way, where it
-// is heard whole. When the song's opening or its restart is not heard whole, or a step stands out
-// at the restart, and the machine paused more than once, the loop is recorded again (three takes);
-// a single gap there, or a step in every take, is the game's.
+// is heard whole. When the song's opening or its restart is not heard whole and the machine paused
+// more than once, the loop is recorded again (three takes); a single gap there is the game's.
+//
+// The song comes back to its opening just before its end, 130 ms before the restart when the song
+// is rewound at the loop point: the restart is the last place where the opening comes again.
 #include "fixtures.h"
 #include "media_player.h"
 #include "sound.h"
@@ -75,10 +77,11 @@ private slots:
         QTest::addColumn<int>("lateMs");
         // The loop watch runs on the game's timer, every 100 ms or a little later: it rewinds at
         // any time up to 200 ms past the loop point.
-        // SDL's disk driver, 200 ms past the loop point; PulseAudio, 100 ms past; PipeWire, at it.
-        QTest::newRow("disk") << "disk" << 200;
+        // SDL's disk driver at the loop point, where the song's last notes still sound loudest at
+        // the restart; PulseAudio, 100 ms past; PipeWire, 200 ms past.
+        QTest::newRow("disk") << "disk" << 0;
         QTest::newRow("pulse") << "pulse" << 100;
-        QTest::newRow("pipewire") << "pipewire" << 0;
+        QTest::newRow("pipewire") << "pipewire" << 200;
     }
 
     void songLoopsWithoutAClick()
@@ -116,32 +119,34 @@ private slots:
             const bool machinePaused = silences.size() > 1;
 
             // The restart is where the song starts over: where 50 ms of its opening, from 20 ms
-            // after its first sound, come again most nearly, near the loop point, heard whole
-            // from 20 ms before it.
+            // after its first sound, come again, near the loop point, heard whole from 20 ms
+            // before it. PipeWire resamples to its own rate and back, so the second pass is near,
+            // not equal. Of the stretches of frames where the opening comes again, the last; in
+            // it, the frame where the opening comes most nearly.
+            double energy = 0;
+            for (std::int64_t i = 0; i < 2 * length; ++i)
+                energy += double(samples[std::size_t(2 * (start + opening) + i)]) * samples[std::size_t(2 * (start + opening) + i)];
             const std::int64_t nominal = start + std::int64_t(rewoundAt - 600) * Rate / 1000;
             const std::int64_t from = std::max(start, nominal - silent), to = std::min(nominal + Rate + silent, frames - Rate - Rate / 50);
             QVERIFY(to > from);
             std::int64_t restart = -1;
             double nearest = 0;
+            bool inStretch = false;
             const bool openingWhole = !gapIn(start, start + opening + length);
             for (std::int64_t frame = from; frame < to && openingWhole; ++frame) {
-                if (gapIn(frame - Rate / 50, frame + opening + length))
-                    continue;
                 double difference = 0;
-                for (std::int64_t i = 0; i < 2 * length; ++i) {
+                for (std::int64_t i = 0; i < 2 * length && difference < 0.05 * energy; ++i) {
                     const double d = samples[std::size_t(2 * (frame + opening) + i)] - samples[std::size_t(2 * (start + opening) + i)];
                     difference += d * d;
                 }
-                if (restart < 0 || difference < nearest) {
+                const bool comesAgain = difference < 0.05 * energy && !gapIn(frame - Rate / 50, frame + opening + length);
+                if (comesAgain && (!inStretch || difference < nearest)) {
                     restart = frame;
                     nearest = difference;
                 }
+                inStretch = comesAgain;
             }
-            double energy = 0;
-            for (std::int64_t i = 0; i < 2 * length; ++i)
-                energy += double(samples[std::size_t(2 * (start + opening) + i)]) * samples[std::size_t(2 * (start + opening) + i)];
-            // PipeWire resamples to its own rate and back, so the second pass is near, not equal.
-            const bool heardAgain = restart >= 0 && nearest < 0.05 * energy;
+            const bool heardAgain = restart >= 0;
             if (!heardAgain && machinePaused) {
                 // The machine paused in the song's opening or at the restart: this take cannot tell.
                 if (take == Takes)
@@ -150,8 +155,7 @@ private slots:
                       take, silences.size(), static_cast<long long>(silent * 1000 / Rate));
                 continue;
             }
-            QVERIFY2(heardAgain, qPrintable(QString("the song's opening is not heard again (%1 of its energy; %2 gaps of silence)")
-                                                .arg(restart >= 0 ? nearest / energy : 1.0)
+            QVERIFY2(heardAgain, qPrintable(QString("the song's opening is not heard again, to within 5% of its energy (%1 gaps of silence)")
                                                 .arg(silences.size())));
             const double seam = stepAgainstSurroundings(samples, restart);
             // The same measure a second into the song, and at the same place in its second pass.
@@ -159,13 +163,6 @@ private slots:
             qInfo("restart %.3f s after the song's start (rewound at %d ms): the step there %.2f times the largest within 20 ms; "
                   "%.2f a second later; %zu gaps of silence (%lld ms), take %d", double(restart - start) / Rate, rewoundAt, seam, elsewhere,
                   silences.size(), static_cast<long long>(silent * 1000 / Rate), take);
-            if (seam > 1.5 && machinePaused && take < Takes) {
-                // PipeWire also drops late sound without a gap: a step of its own, which a
-                // machine that paused may leave at the restart. A click in every take is the game's.
-                qInfo("take %d: a step %.2f times the largest within 20 ms at the restart, the machine paused (%zu gaps of silence): "
-                      "recorded again", take, seam, silences.size());
-                continue;
-            }
             QVERIFY2(seam <= 1.5, qPrintable(QString::number(seam)));
             return;
         }
