@@ -71,6 +71,7 @@ int main(int argc, char **argv)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", qPrintable(dir.filePath("rendered.raw")), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
+    setenv("MORVIK_AUDIO_MODULE", MORVIK_AUDIO_MODULE, 0);
     times.reserve(1 << 20);
     {
         auto device = std::make_shared<morvik::AudioDevice>();
