@@ -149,9 +149,11 @@ tray, board, hand = found[say("Tray")], found[say("Board")], found[say("Hand: em
 cells = [tray.getChildAtIndex(n) for n in range(tray.childCount)]
 if len(cells) != 100 or board.childCount != 100:
     sys.exit(f"FAIL: the tray has {len(cells)} cells and the board {board.childCount}, not 100 each")
-# The number label changes before the tiles are laid out and given their tool tips.
-wait_for("a sliding tile describes itself by its tool tip",
-         lambda: cells[0].description.strip().startswith(tuple("0123456789")))
+# The number label changes before the tiles are laid out and given their tool tips. The 99 tiles
+# describe themselves so, wherever the shuffle left the empty cell (the first cell, now and then).
+def tiles_described():
+    return sum(1 for c in cells if c.description.strip().startswith(tuple("0123456789"))) == 99
+wait_for("the sliding tiles describe themselves by their tool tips", tiles_described)
 
 # The assembling button, through its action alone, starts an assembly game.
 press(found[say("Assembling")])
