@@ -94,10 +94,10 @@ class TestAlsa : public QObject {
     // never returns.
     void writeConfig(const QByteArray &text)
     {
-        const QByteArray kept = dir.filePath(QString("asound.conf.%1").arg(++configs)).toLocal8Bit();
+        const QString kept = dir.filePath(QString("asound.conf.%1").arg(++configs));
         const QByteArray next = dir.filePath("asound.conf.new").toLocal8Bit();
-        fixtures::write(QString::fromLocal8Bit(kept), text);
-        QCOMPARE(::link(kept.constData(), next.constData()), 0);
+        fixtures::write(kept, text);
+        QCOMPARE(::link(kept.toLocal8Bit().constData(), next.constData()), 0);
         QCOMPARE(::rename(next.constData(), dir.filePath("asound.conf").toLocal8Bit().constData()), 0);
     }
 

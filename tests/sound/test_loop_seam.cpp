@@ -126,6 +126,7 @@ private slots:
             double energy = 0;
             for (std::int64_t i = 0; i < 2 * length; ++i)
                 energy += double(samples[std::size_t(2 * (start + opening) + i)]) * samples[std::size_t(2 * (start + opening) + i)];
+            const double near = 0.05 * energy;
             const std::int64_t nominal = start + std::int64_t(rewoundAt - 600) * Rate / 1000;
             const std::int64_t from = std::max(start, nominal - silent), to = std::min(nominal + Rate + silent, frames - Rate - Rate / 50);
             QVERIFY(to > from);
@@ -135,11 +136,11 @@ private slots:
             const bool openingWhole = !gapIn(start, start + opening + length);
             for (std::int64_t frame = from; frame < to && openingWhole; ++frame) {
                 double difference = 0;
-                for (std::int64_t i = 0; i < 2 * length && difference < 0.05 * energy; ++i) {
+                for (std::int64_t i = 0; i < 2 * length && difference < near; ++i) {
                     const double d = samples[std::size_t(2 * (frame + opening) + i)] - samples[std::size_t(2 * (start + opening) + i)];
                     difference += d * d;
                 }
-                const bool comesAgain = difference < 0.05 * energy && !gapIn(frame - Rate / 50, frame + opening + length);
+                const bool comesAgain = difference < near && !gapIn(frame - Rate / 50, frame + opening + length);
                 if (comesAgain && (!inStretch || difference < nearest)) {
                     restart = frame;
                     nearest = difference;
