@@ -2,6 +2,7 @@
 # Installs the Debian packages that Morvik needs, on Debian 12, 13 or unstable.
 #   scripts/deps.sh play     what building and playing the game need
 #   scripts/deps.sh test     that, and the tools of the tests, benchmarks and packaging
+#   scripts/deps.sh roots    what making Debian roots and testing a package in one need (.ci/run)
 # Safe to run again: it installs only what is missing. "a|b" takes the first that the archive has
 # (a package renamed between releases).
 set -euo pipefail
@@ -42,10 +43,16 @@ test=(
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
 )
 
+roots=(
+  # scripts/debian-root (the roots, and the copy of the source into them) and scripts/clean-install
+  mmdebstrap ca-certificates git autopkgtest
+)
+
 case ${1:-} in
   play) wanted=("${play[@]}") ;;
   test) wanted=("${play[@]}" "${test[@]}") ;;
-  *) echo "usage: scripts/deps.sh play|test" >&2; exit 2 ;;
+  roots) wanted=("${roots[@]}") ;;
+  *) echo "usage: scripts/deps.sh play|test|roots" >&2; exit 2 ;;
 esac
 
 # The first of "a|b" that apt can install here, after the package lists are read once.
