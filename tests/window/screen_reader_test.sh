@@ -53,13 +53,13 @@ CZECH = {
     "Assembling": "skládání", "Idle": "nečinnost", "Close": "Zavřít", "No picture yet": "Zatím žádný obrázek",
     "Picture %1": "Obrázek %1", "Column %1, row %2, piece": "Sloupec %1, řádek %2, dílek",
     "Column %1, row %2, empty": "Sloupec %1, řádek %2, prázdné",
-    "Hand: the piece of column %1, row %2": "Ruka: dílek ze sloupce %1, řádku %2",
-    "Picked up the piece of column %1, row %2": "Zvednut dílek ze sloupce %1, řádku %2",
+    "Hand: the piece of column %1, row %2": "Ruka: dílek pro sloupec %1, řádek %2",
+    "Picked up the piece of column %1, row %2": "Zvednut dílek pro sloupec %1, řádek %2",
     "Put the piece down": "Dílek položen",
     "Picture puzzle: choose sliding or assembling below": "Obrázková skládačka: dole zvolte přesuny nebo skládání",
-    "The whole current picture": "Celý současný obrázek", "The pieces of the picture, ten by ten": "Dílky obrázku, deset na deset",
-    "Ten by ten cells where the pieces are put together": "Deset na deset políček, kde se z dílků skládá obrázek",
-    "The piece being carried": "Dílek, který právě nesete", "Empty cell": "Prázdné políčko", "Never shown": "Nikdy se nezobrazuje",
+    "The whole current picture": "Celý aktuální obrázek", "The pieces of the picture, ten by ten": "Dílky obrázku, deset krát deset",
+    "Ten by ten cells where the pieces are put together": "Deset krát deset políček, kde se z dílků skládá obrázek",
+    "The piece being carried": "Dílek, který právě držíte", "Empty cell": "Prázdné políčko", "Never shown": "Nikdy se nezobrazuje",
     "Empty tray cell": "Prázdné políčko zásobníku", "Picture store": "Zásoba obrázků", "Frame store": "Zásoba snímků",
 }
 IN_CZECH = os.environ["LANG"].startswith("cs_")
