@@ -118,6 +118,10 @@
         <source>Put the piece down</source>
         <translation>Dílek položen</translation>
     </message>
+    <message>
+        <source>New game: the hand is empty</source>
+        <translation>Nová hra: ruka je prázdná</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
