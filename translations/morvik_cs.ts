@@ -48,7 +48,7 @@
     </message>
     <message>
         <source>The whole current picture</source>
-        <translation>Celý současný obrázek</translation>
+        <translation>Celý aktuální obrázek</translation>
     </message>
     <message>
         <source>Title animation</source>
@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>The pieces of the picture, ten by ten</source>
-        <translation>Dílky obrázku, deset na deset</translation>
+        <translation>Dílky obrázku, deset krát deset</translation>
     </message>
     <message>
         <source>Board</source>
@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>Ten by ten cells where the pieces are put together</source>
-        <translation>Deset na deset políček, kde se z dílků skládá obrázek</translation>
+        <translation>Deset krát deset políček, kde se z dílků skládá obrázek</translation>
     </message>
     <message>
         <source>Hand: empty</source>
@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>The piece being carried</source>
-        <translation>Dílek, který právě nesete</translation>
+        <translation>Dílek, který právě držíte</translation>
     </message>
     <message>
         <source>Empty cell</source>
@@ -100,7 +100,7 @@
     </message>
     <message>
         <source>Hand: the piece of column %1, row %2</source>
-        <translation>Ruka: dílek ze sloupce %1, řádku %2</translation>
+        <translation>Ruka: dílek pro sloupec %1, řádek %2</translation>
     </message>
     <message>
         <source>No picture yet</source>
@@ -112,11 +112,15 @@
     </message>
     <message>
         <source>Picked up the piece of column %1, row %2</source>
-        <translation>Zvednut dílek ze sloupce %1, řádku %2</translation>
+        <translation>Zvednut dílek pro sloupec %1, řádek %2</translation>
     </message>
     <message>
         <source>Put the piece down</source>
         <translation>Dílek položen</translation>
+    </message>
+    <message>
+        <source>New game: the hand is empty</source>
+        <translation>Nová hra: ruka je prázdná</translation>
     </message>
 </context>
 <context>
@@ -175,23 +179,23 @@ Přijímají se i vlastní volby Qt, například -platform NÁZEV.
     </message>
     <message>
         <source>morvik: command &quot;%1&quot;: unknown; the commands are play and stop</source>
-        <translation>morvik: příkaz „%1“: neznámý; příkazy jsou play a stop</translation>
+        <translation>morvik: neznámý příkaz „%1“; platné příkazy jsou play a stop</translation>
     </message>
     <message>
         <source>morvik: position %1: unsupported; only 0, the start, is</source>
-        <translation>morvik: pozice %1: nepodporovaná; podporuje se jen 0, začátek</translation>
+        <translation>morvik: nepodporovaná pozice %1; podporuje se jen 0, začátek</translation>
     </message>
     <message>
         <source>morvik: the audio device is gone; the game is silent until it is back</source>
-        <translation>morvik: zvukové zařízení zmizelo; hra bude bez zvuku, dokud se nevrátí</translation>
+        <translation>morvik: zvukové zařízení není dostupné; hra bude bez zvuku, dokud nebude opět dostupné</translation>
     </message>
     <message>
         <source>morvik: the audio device is back (%1)</source>
-        <translation>morvik: zvukové zařízení je zpět (%1)</translation>
+        <translation>morvik: zvukové zařízení je opět dostupné (%1)</translation>
     </message>
     <message>
         <source>morvik: no audio device (%1); the game is silent until there is one</source>
-        <translation>morvik: žádné zvukové zařízení (%1); hra bude bez zvuku, dokud nějaké nebude</translation>
+        <translation>morvik: žádné zvukové zařízení (%1); hra bude bez zvuku, dokud se nějaké neobjeví</translation>
     </message>
     <message>
         <source>morvik: the built-in soundfont cannot be loaded; the music is silent</source>

@@ -266,12 +266,15 @@ void Form1::describeControls()
 }
 
 template <class Handler>
-void Form1::handle(Handler handler)
+void Form1::handle(Handler handler, bool onACell)
 {
     if (game.closed())
         return;
+    // A handler run nested in a yield leaves the one it interrupted as it found it.
+    const bool interrupted = std::exchange(cellClicked_, onACell);
     handler();
     showState();
+    cellClicked_ = interrupted;
 }
 
 void Form1::Form_Load()
@@ -330,12 +333,12 @@ void Form1::Check3_Click()
 
 void Form1::Picture1_Click(std::int16_t &Index)
 {
-    handle([&] { game.TrayClick(Index); });
+    handle([&] { game.TrayClick(Index); }, true);
 }
 
 void Form1::Picture2_Click(std::int16_t &Index)
 {
-    handle([&] { game.BoardClick(Index); });
+    handle([&] { game.BoardClick(Index); }, true);
 }
 
 // Unloading ends the program, also from inside a yield: the game start waiting there is
@@ -372,7 +375,8 @@ void Form1::showState()
     Picture1->announceChangedCells();
     Picture2->announceChangedCells();
     Picture3->setPicture(k.Picture3.picture);
-    // The hand tells a screen reader which piece it carries: the cell it belongs on.
+    // The hand tells a screen reader which piece it carries: the cell it belongs on. When that
+    // changes, it says what happened: a piece picked up, put down, or taken away by a new game.
     const std::optional<int> carrying = game.inHand().piece;
     const QString hand = carrying ? tr("Hand: the piece of column %1, row %2")
                                         .arg(*carrying % 10)
@@ -380,8 +384,10 @@ void Form1::showState()
                                   : tr("Hand: empty");
     if (Picture3->accessibleName() != hand) {
         Picture3->setAccessibleName(hand);
-        announce(Picture3, carrying ? tr("Picked up the piece of column %1, row %2").arg(*carrying % 10).arg(*carrying / 10)
-                                    : tr("Put the piece down"));
+        if (carrying)
+            announce(Picture3, tr("Picked up the piece of column %1, row %2").arg(*carrying % 10).arg(*carrying / 10));
+        else
+            announce(Picture3, cellClicked_ ? tr("Put the piece down") : tr("New game: the hand is empty"));
     }
     if (Picture3->pos() != place(k.Picture3))
         Picture3->move(place(k.Picture3));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accessibility.h"
 #include "clickable.h"
 #include "game.h"
 #include "module1.h"
@@ -96,6 +97,10 @@ public:
     Sound sound;
     Game game;
 
+    // Says to a screen reader what just happened at a control: the hand tells what it did.
+    // Replaceable, so that what is said can be heard where Qt has no announcements (before 6.8).
+    std::function<void(QWidget *, const QString &)> announce = morvik::announce;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -105,8 +110,14 @@ private:
     void yield() override;
     // Brings every control up to date with what the rules hold.
     void showState();
+    // Runs one event's handler and then brings the controls up to date. `onACell` tells a click
+    // on a tray or board cell from every other event.
     template <class Handler>
-    void handle(Handler handler);
+    void handle(Handler handler, bool onACell = false);
+
+    // Whether the handler running now is a click on a cell: a hand emptied by one has put its
+    // piece down there, and one emptied by any other event lost it to a new game.
+    bool cellClicked_ = false;
 };
 
 }  // namespace morvik

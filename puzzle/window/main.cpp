@@ -122,15 +122,16 @@ int main(int argc, char **argv)
         form.client->onFirstPaint = [&audio] { audio->start(); };
         form.show();
         status = app.exec();
+        // The game is over and what was written is out. Nothing that is torn down from here on
+        // may hold the exit: closing the audio device waits for the sound stack and for the
+        // module's thread, and Qt 6.4's Wayland client can deadlock while it tears its display
+        // down (its event thread waiting in wl_display_read_events for a read that never comes).
+        // So the process ends a second from now whether the teardown is over or not.
+        std::fflush(nullptr);
+        std::thread([status] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::_Exit(status);
+        }).detach();
     }
-    // The window is gone, the sound has stopped and the device is closed; what was written is out.
-    // Qt 6.4's Wayland client can still deadlock while it tears its display down (its event
-    // thread waiting in wl_display_read_events for a read that never comes), so the process ends
-    // a second from now whether that teardown is over or not.
-    std::fflush(nullptr);
-    std::thread([status] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        std::_Exit(status);
-    }).detach();
     return status;
 }

@@ -7,7 +7,7 @@
 # tray cell's action picks its piece up, the hand says where the piece belongs, and that board
 # cell's action puts it down, until the next picture comes. On the way, the cursor keys move the
 # accessible focus from cell to cell, and with Qt 6.8 or later the hand announces each piece it
-# picks up or puts down. Everything is heard in the locale's language: Czech under a Czech locale,
+# picks up or puts down, and a new game that takes its piece away. Everything is heard in the locale's language: Czech under a Czech locale,
 # English where the game has no translation; a Czech run also counts what is not Czech.
 #   screen_reader_test.sh GAME [LOCALE]
 set -euo pipefail
@@ -53,13 +53,13 @@ CZECH = {
     "Assembling": "skládání", "Idle": "nečinnost", "Close": "Zavřít", "No picture yet": "Zatím žádný obrázek",
     "Picture %1": "Obrázek %1", "Column %1, row %2, piece": "Sloupec %1, řádek %2, dílek",
     "Column %1, row %2, empty": "Sloupec %1, řádek %2, prázdné",
-    "Hand: the piece of column %1, row %2": "Ruka: dílek ze sloupce %1, řádku %2",
-    "Picked up the piece of column %1, row %2": "Zvednut dílek ze sloupce %1, řádku %2",
-    "Put the piece down": "Dílek položen",
+    "Hand: the piece of column %1, row %2": "Ruka: dílek pro sloupec %1, řádek %2",
+    "Picked up the piece of column %1, row %2": "Zvednut dílek pro sloupec %1, řádek %2",
+    "Put the piece down": "Dílek položen", "New game: the hand is empty": "Nová hra: ruka je prázdná",
     "Picture puzzle: choose sliding or assembling below": "Obrázková skládačka: dole zvolte přesuny nebo skládání",
-    "The whole current picture": "Celý současný obrázek", "The pieces of the picture, ten by ten": "Dílky obrázku, deset na deset",
-    "Ten by ten cells where the pieces are put together": "Deset na deset políček, kde se z dílků skládá obrázek",
-    "The piece being carried": "Dílek, který právě nesete", "Empty cell": "Prázdné políčko", "Never shown": "Nikdy se nezobrazuje",
+    "The whole current picture": "Celý aktuální obrázek", "The pieces of the picture, ten by ten": "Dílky obrázku, deset krát deset",
+    "Ten by ten cells where the pieces are put together": "Deset krát deset políček, kde se z dílků skládá obrázek",
+    "The piece being carried": "Dílek, který právě držíte", "Empty cell": "Prázdné políčko", "Never shown": "Nikdy se nezobrazuje",
     "Empty tray cell": "Prázdné políčko zásobníku", "Picture store": "Zásoba obrázků", "Frame store": "Zásoba snímků",
 }
 IN_CZECH = os.environ["LANG"].startswith("cs_")
@@ -230,6 +230,15 @@ if qt >= (6, 8):
     announces("no announcement of the piece picked up",
               lambda a: re.fullmatch(say("Picked up the piece of column %1, row %2", "[0-9]", "[0-9]"), a) is not None)
     announces("no announcement of the piece put down", lambda a: a == say("Put the piece down"))
+    # A new game takes the piece from the hand and says so: nothing was put down.
+    press(cells[2])
+    wait_for("tray cell 2 gives the hand no piece", lambda: hand.name != say("Hand: empty"))
+    announced.clear()
+    press(found[say("Assembling")])
+    announces("no announcement of the new game that took the piece from the hand",
+              lambda a: a == say("New game: the hand is empty"))
+    if say("Put the piece down") in announced:
+        sys.exit(f"FAIL: the new game says a piece was put down: {announced}")
     pyatspi.Registry.deregisterEventListener(hear_announcement, "object:announcement")
     print(f"PASS: the hand announces what it did: {announced}")
 else:

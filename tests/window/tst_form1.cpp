@@ -9,7 +9,11 @@
 
 #include <filesystem>
 
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace morvik;
 using morvik::test::Window;
@@ -37,6 +41,7 @@ private slots:
     void focusFrameOnlyWhileAGridHasTheFocus();
     void focusLeavesAGridThatIsHidden();
     void cellsForAScreenReader();
+    void handSaysWhatHappened();
     void togglesClickThroughTheirAction();
 };
 
@@ -488,6 +493,52 @@ void TestForm1::cellsForAScreenReader()
     w.form.Option3_Click();
     QVERIFY(tray->state().invisible);
     QVERIFY(tray->child(0)->state().invisible);
+}
+
+// What the hand says to a screen reader when what it holds changes: the piece picked up, the piece
+// put down (the one that completes the picture too), or the piece that a new game took away, chosen
+// with a button or brought by the cheat word. While the hand stays as it is, it says nothing.
+void TestForm1::handSaysWhatHappened()
+{
+    Window w;
+    QStringList said;
+    w.form.announce = [&](QWidget *widget, const QString &message) {
+        said << (widget == w.form.Picture3 ? message : "not the hand: " + message);
+    };
+    w.open();
+    const auto pickedUp = [](int p) { return QString("Picked up the piece of column %1, row %2").arg(p % 10).arg(p / 10); };
+    const QString putDown = "Put the piece down", newGame = "New game: the hand is empty";
+    const auto pickUp = [&](int p) { Window::click(w.form.Picture1, w.trayOf(p)); };
+    const auto completeTheBoard = [&] {
+        for (int p = 0; p < 100; ++p) {
+            pickUp(p);
+            Window::click(w.form.Picture2, p);
+        }
+        said = said.mid(196);
+    };
+    const std::vector<std::tuple<const char *, std::function<void()>, QStringList>> steps = {
+        {"an assembly game chosen", [&] { w.form.Option2_Click(); }, {}},
+        {"a piece picked up", [&] { pickUp(5); }, {pickedUp(5)}},
+        {"a click on a full tray cell", [&] { Window::click(w.form.Picture1, w.trayOf(6)); }, {}},
+        {"the piece put down on a wrong cell", [&] { Window::click(w.form.Picture2, 6); }, {putDown}},
+        {"the piece picked up from the board", [&] { Window::click(w.form.Picture2, 6); }, {pickedUp(5)}},
+        {"a new game chosen with a piece in the hand", [&] { w.form.Option2_Click(); }, {newGame}},
+        {"a piece picked up", [&] { pickUp(7); }, {pickedUp(7)}},
+        {"the cheat word", [&] { QTest::keyClicks(w.keyTarget(), "hopla"); }, {newGame}},
+        // Sliding leaves the hand as it is; the next assembly game empties it.
+        {"a piece picked up", [&] { pickUp(3); }, {pickedUp(3)}},
+        {"a sliding game chosen", [&] { w.form.Option1_Click(); }, {}},
+        {"an assembly game chosen", [&] { w.form.Option2_Click(); }, {newGame}},
+        // The last two pieces of a whole board, the last of which brings the next picture.
+        {"the board completed", completeTheBoard, {pickedUp(98), putDown, pickedUp(99), putDown}},
+    };
+    for (const auto &[what, step, expected] : steps) {
+        step();
+        const QStringList got = std::exchange(said, {});
+        QVERIFY2(got == expected, qPrintable(QString("%1: said '%2', expected '%3'")
+                                                 .arg(what, got.join("', '"), expected.join("', '"))));
+    }
+    QCOMPARE(w.form.Label1->text(), QString(" 3"));
 }
 
 // The check boxes' and option buttons' accessible action is a click: the game hears it.
