@@ -50,13 +50,15 @@ std::vector<char> readAll(const char *path)
 
 bool measure(const std::string &font, bool dynamic)
 {
-    const morvik::audio::Song song = morvik::audio::readSong(readAll(MORVIK_SOUND_DIR "/ST.Mid"));
+    const std::vector<char> file = readAll(MORVIK_SOUND_DIR "/ST.Mid");
+    const morvik::audio::Song song = morvik::audio::readSong(file);
     fluid_settings_t *settings = morvik::audio::newSynthSettings(morvik::audio::voicesFor(song.notesAtOnce));
     fluid_settings_setint(settings, "synth.dynamic-sample-loading", dynamic);
     fluid_synth_t *synth = new_fluid_synth(settings);
-    // The song as the game gives it to the synth, with the voices the game gives it.
+    // The song, which our generator writes plainly enough for FluidSynth's player, with the voices
+    // the game gives it.
     fluid_player_t *player = new_fluid_player(synth);
-    fluid_player_add_mem(player, song.standard.data(), song.standard.size());
+    fluid_player_add_mem(player, file.data(), file.size());
     const long before = residentKiB();
     const bool loaded = fluid_synth_sfload(synth, font.c_str(), 0) != FLUID_FAILED;
     morvik::audio::selectFirstPrograms(synth, song.startsOnDefault);
@@ -128,14 +130,15 @@ std::vector<char> denseSong(int notes)
 void measureVoices(int notes, bool asTheGame)
 {
     const long before = residentKiB();
-    const morvik::audio::Song song = morvik::audio::readSong(denseSong(notes));
+    const std::vector<char> file = denseSong(notes);
+    const morvik::audio::Song song = morvik::audio::readSong(file);
     fluid_settings_t *settings =
         morvik::audio::newSynthSettings(asTheGame ? morvik::audio::voicesFor(song.notesAtOnce) : 32);
     fluid_synth_t *synth = new_fluid_synth(settings);
     fluid_synth_sfload(synth, MORVIK_SOUND_DIR "/morvik.sf2", 1);
     fluid_synth_set_interp_method(synth, -1, FLUID_INTERP_LINEAR);
     fluid_player_t *player = new_fluid_player(synth);
-    fluid_player_add_mem(player, song.standard.data(), song.standard.size());
+    fluid_player_add_mem(player, file.data(), file.size());
     fluid_player_play(player);
     std::vector<std::int16_t> block(2 * 512);
     int most = 0;

@@ -1,7 +1,8 @@
 // The game's own song through its loop point, as a player hears it: the game's players and loop
 // watch in real time, recorded from SDL's disk driver, or from the monitor of a private PulseAudio
-// or PipeWire server. At the restart the music goes on from the last sample heard, and the notes
-// still sounding fade out instead of being cut, which would click.
+// or PipeWire server. The song starts over at the device's next buffer after the loop watch rewinds
+// it, and there the music goes on from the last sample heard, the notes still sounding fading out
+// instead of being cut, which would click.
 //
 // The song holds no silence between its first note and its last: SDL's disk driver, which writes
 // whatever is rendered, never shows a millisecond of it. A sound server plays silence when a stream
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr int Rate = 44100;
+// Where the game's loop watch rewinds the song.
+constexpr int LoopPointMs = 86800;
 
 // The largest step from one sample to the next in [from, to), over both channels.
 int largestStep(const std::vector<std::int16_t> &samples, std::int64_t from, std::int64_t to)
@@ -75,19 +78,22 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("lateMs");
+        QTest::addColumn<int>("periodFrames");
         // The loop watch runs on the game's timer, every 100 ms or a little later: it rewinds at
         // any time up to 200 ms past the loop point.
         // SDL's disk driver at the loop point, where the song's last notes still sound loudest at
-        // the restart; PulseAudio, 100 ms past; PipeWire, 200 ms past.
-        QTest::newRow("disk") << "disk" << 0;
-        QTest::newRow("pulse") << "pulse" << 100;
-        QTest::newRow("pipewire") << "pipewire" << 200;
+        // the restart; PulseAudio, 100 ms past; PipeWire, 200 ms past. The song's device calls
+        // back for 512 frames at a time on the disk driver, for 4096 through a sound server.
+        QTest::newRow("disk") << "disk" << 0 << 512;
+        QTest::newRow("pulse") << "pulse" << 100 << 4096;
+        QTest::newRow("pipewire") << "pipewire" << 200 << 4096;
     }
 
     void songLoopsWithoutAClick()
     {
         QFETCH(QString, path);
         QFETCH(int, lateMs);
+        QFETCH(int, periodFrames);
         if (path != "disk")
             if (const QString missing = fixtures::missingServerProgram(); !missing.isEmpty())
                 QSKIP(qPrintable(missing + " is not installed (scripts/deps.sh)"));
@@ -98,7 +104,7 @@ private slots:
             record(path, lateMs, samples, rewoundAt);
             if (QTest::currentTestFailed())
                 return;
-            QVERIFY(rewoundAt > 86800 + lateMs);
+            QVERIFY(rewoundAt > LoopPointMs + lateMs);
 
             const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return std::abs(s) > 2; });
             QVERIFY(first != samples.end());
@@ -161,10 +167,18 @@ private slots:
             const double seam = stepAgainstSurroundings(samples, restart);
             // The same measure a second into the song, and at the same place in its second pass.
             const double elsewhere = stepAgainstSurroundings(samples, restart + Rate);
-            qInfo("restart %.3f s after the song's start (rewound at %d ms): the step there %.2f times the largest within 20 ms; "
-                  "%.2f a second later; %zu gaps of silence (%lld ms), take %d", double(restart - start) / Rate, rewoundAt, seam, elsewhere,
-                  silences.size(), static_cast<long long>(silent * 1000 / Rate), take);
+            // The song's frames heard before the restart: the gaps of silence are not the song's.
+            const double heardMs = double(restart - start - (before(restart) - before(start))) * 1000 / Rate;
+            qInfo("restart %.1f ms of the song after its start, %.1f ms after the loop point (rewound at %d ms): the step there "
+                  "%.2f times the largest within 20 ms; %.2f a second later; %zu gaps of silence (%lld ms), take %d", heardMs,
+                  heardMs - LoopPointMs, rewoundAt, seam, elsewhere, silences.size(), static_cast<long long>(silent * 1000 / Rate), take);
             QVERIFY2(seam <= 1.5, qPrintable(QString::number(seam)));
+            // The device's next buffer after the rewind starts the song again; a few milliseconds
+            // are allowed for the gaps, which hold a little of the song's quietest frames too.
+            const double latestMs = rewoundAt + periodFrames * 1000.0 / Rate + 3;
+            QVERIFY2(heardMs <= latestMs, qPrintable(QString("the song started again %1 ms after the loop point, %2 ms after the rewind; "
+                                                             "at most one device buffer, %3 ms, is allowed")
+                                                         .arg(heardMs - LoopPointMs).arg(heardMs - rewoundAt).arg(periodFrames * 1000.0 / Rate)));
             return;
         }
     }
@@ -214,7 +228,7 @@ private:
                 if (rewoundAt > 0 && position > 2000)
                     break;
                 last = position;
-                if (position > 86800 + lateMs || rewoundAt > 0)
+                if (position > LoopPointMs + lateMs || rewoundAt > 0)
                     sound.loopWatch();
                 QThread::msleep(1);
             }

@@ -1,11 +1,8 @@
 // What the game makes of a song file before the synth sees it: songs as players and sequencers
-// write them, with the faults they forgive, are taken and rewritten so that FluidSynth's player
-// plays every note of them; only what is no song, is cut off within an event, or would hold the
-// game too long is refused.
+// write them, with the faults they forgive, are taken with every note at its time; only what is no
+// song, is cut off within an event, or would hold the game too long is refused.
 #include "midi_file.h"
 #include "settings.h"
-
-#include <fluidsynth.h>
 
 #include <QTest>
 
@@ -36,32 +33,17 @@ const QByteArray tempo("\x00\xff\x51\x03\x07\xa1\x20", 7);
 const QByteArray notes("\x00\x90\x3c\x64\x83\x60\x80\x3c\x00\x00\x90\x40\x64\x83\x60\x80\x40\x00", 18);
 const QByteArray end("\x00\xff\x2f\x00", 4);
 
-// The note-ons FluidSynth's player plays of a song, to its end.
-int notesPlayed(const std::vector<char> &song)
+// What the game plays of a song: each note-on and note-off (a note-on of no strength is one), with
+// its key and its millisecond, and where the song ends.
+QString played(const morvik::audio::Song &song)
 {
-    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-        fluid_set_log_function(level, nullptr, nullptr);
-    fluid_settings_t *settings = morvik::audio::newSynthSettings();
-    fluid_synth_t *synth = new_fluid_synth(settings);
-    fluid_player_t *player = new_fluid_player(synth);
-    int played = 0;
-    fluid_player_set_playback_callback(
-        player,
-        [](void *count, fluid_midi_event_t *event) {
-            if (fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0)
-                ++*static_cast<int *>(count);
-            return FLUID_OK;
-        },
-        &played);
-    fluid_player_add_mem(player, song.data(), song.size());
-    fluid_player_play(player);
-    std::vector<float> block(2 * 512);
-    for (int i = 0; i < 22050 / 512 * 20 && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING; ++i)
-        fluid_synth_write_float(synth, 512, block.data(), 0, 2, block.data(), 1, 2);
-    delete_fluid_player(player);
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
-    return played;
+    QStringList notes;
+    for (const morvik::audio::SongEvent &event : song.events) {
+        const int type = event.status & 0xf0;
+        if (type == 0x80 || type == 0x90)
+            notes << QString("%1 %2 at %3").arg(type == 0x90 && event.data2 > 0 ? "on" : "off").arg(event.data1).arg(event.microsecond / 1000);
+    }
+    return notes.join(", ") + QString("; ends at %1").arg(song.lengthMicroseconds / 1000);
 }
 
 }  // namespace
@@ -73,38 +55,43 @@ private slots:
     void forgivenFaults_data()
     {
         QTest::addColumn<QByteArray>("song");
-        QTest::addColumn<int>("notes");
+        QTest::addColumn<QString>("played");
         const QByteArray whole = tempo + notes + end;
+        const QString two = "on 60 at 0, off 60 at 500, on 64 at 500, off 64 at 1000; ends at 1000";
+        const QString twoTracks = "on 60 at 0, on 60 at 0, off 60 at 500, on 64 at 500, off 60 at 500, on 64 at 500, "
+                                  "off 64 at 1000, off 64 at 1000; ends at 1000";
+        // The second note starts with the first, on the running status, and ends a quarter later.
+        const QString together = "on 60 at 0, on 64 at 0, off 60 at 500, off 64 at 500; ends at 500";
         // A data byte after a meta or SysEx event goes on with the status of the note before.
         const QByteArray afterMeta = tempo + QByteArray("\x00\x90\x3c\x64\x00\xff\x01\x01x\x00\x40\x64\x83\x60\x80\x3c\x00\x00\x40\x00", 20) + end;
         const QByteArray afterSysEx = tempo + QByteArray("\x00\x90\x3c\x64\x00\xf0\x05\x7e\x7f\x09\x01\xf7\x00\x40\x64\x83\x60\x80\x3c\x00\x00\x40\x00", 23) + end;
-        QTest::newRow("as it should be") << header(1, 0) + track(whole) << 2;
-        QTest::newRow("a byte after End of Track") << header(1, 0) + track(whole + '\0') << 2;
-        QTest::newRow("a byte after the last track") << header(1, 0) + track(whole) + '\0' << 2;
-        QTest::newRow("no End of Track") << header(1, 0) + track(tempo + notes) << 2;
-        QTest::newRow("no End of Track, longer length") << header(1, 0) + track(tempo + notes, tempo.size() + notes.size() + 10) << 2;
-        QTest::newRow("running status across a meta event") << header(1, 0) + track(afterMeta) << 2;
-        QTest::newRow("running status across SysEx") << header(1, 0) + track(afterSysEx) << 2;
-        QTest::newRow("last track shorter than its length") << header(1, 0) + track(whole, whole.size() + 100) << 2;
-        QTest::newRow("last track longer than its length") << header(1, 0) + track(whole, whole.size() - 6) << 2;
-        QTest::newRow("first track shorter than its length") << header(2) + track(whole, whole.size() + 3) + track(notes + end) << 4;
-        QTest::newRow("first track longer than its length") << header(2) + track(whole, whole.size() - 6) + track(notes + end) << 4;
-        QTest::newRow("fewer tracks than announced") << header(3) + track(whole) << 2;
-        QTest::newRow("a chunk of another kind") << header(1, 0) + "XFIH" + QByteArray("\0\0\0\4abcd", 8) + track(whole) << 2;
-        QTest::newRow("a sequencer's escape") << header(1, 0) + track(tempo + QByteArray("\x00\xf7\x02\xf3\x01", 5) + notes + end) << 2;
-        QTest::newRow("End of Track with a length") << header(1, 0) + track(tempo + notes + QByteArray("\x00\xff\x2f\x01\x00", 5)) << 2;
-        QTest::newRow("tempo of four bytes") << header(1, 0) + track(QByteArray("\x00\xff\x51\x04\x07\xa1\x20\x00", 8) + notes + end) << 2;
-        QTest::newRow("time code") << header(1, 0, 0xe728) + track(whole) << 2;
+        QTest::newRow("as it should be") << header(1, 0) + track(whole) << two;
+        QTest::newRow("a byte after End of Track") << header(1, 0) + track(whole + '\0') << two;
+        QTest::newRow("a byte after the last track") << header(1, 0) + track(whole) + '\0' << two;
+        QTest::newRow("no End of Track") << header(1, 0) + track(tempo + notes) << two;
+        QTest::newRow("no End of Track, longer length") << header(1, 0) + track(tempo + notes, tempo.size() + notes.size() + 10) << two;
+        QTest::newRow("running status across a meta event") << header(1, 0) + track(afterMeta) << together;
+        QTest::newRow("running status across SysEx") << header(1, 0) + track(afterSysEx) << together;
+        QTest::newRow("last track shorter than its length") << header(1, 0) + track(whole, whole.size() + 100) << two;
+        QTest::newRow("last track longer than its length") << header(1, 0) + track(whole, whole.size() - 6) << two;
+        QTest::newRow("first track shorter than its length") << header(2) + track(whole, whole.size() + 3) + track(notes + end) << twoTracks;
+        QTest::newRow("first track longer than its length") << header(2) + track(whole, whole.size() - 6) + track(notes + end) << twoTracks;
+        QTest::newRow("fewer tracks than announced") << header(3) + track(whole) << two;
+        QTest::newRow("a chunk of another kind") << header(1, 0) + "XFIH" + QByteArray("\0\0\0\4abcd", 8) + track(whole) << two;
+        QTest::newRow("a sequencer's escape") << header(1, 0) + track(tempo + QByteArray("\x00\xf7\x02\xf3\x01", 5) + notes + end) << two;
+        QTest::newRow("End of Track with a length") << header(1, 0) + track(tempo + notes + QByteArray("\x00\xff\x2f\x01\x00", 5)) << two;
+        QTest::newRow("tempo of four bytes") << header(1, 0) + track(QByteArray("\x00\xff\x51\x04\x07\xa1\x20\x00", 8) + notes + end) << two;
+        QTest::newRow("time code") << header(1, 0, 0xe728) + track(whole) << QString("on 60 at 0, off 60 at 480, on 64 at 480, off 64 at 960; ends at 960");
     }
 
-    // Each song is taken, and every note of it is played.
+    // Each song is taken, and every note of it is played at its time.
     void forgivenFaults()
     {
         QFETCH(QByteArray, song);
-        QFETCH(int, notes);
+        QFETCH(QString, played);
         const morvik::audio::Song read = morvik::audio::readSong({song.constData(), std::size_t(song.size())});
         QCOMPARE(QString::fromStdString(read.error), QString());
-        QCOMPARE(notesPlayed(read.standard), notes);
+        QCOMPARE(::played(read), played);
     }
 
     void refusedFiles_data()
@@ -130,7 +117,6 @@ private slots:
         QFETCH(QString, reason);
         const morvik::audio::Song read = morvik::audio::readSong({song.constData(), std::size_t(song.size())});
         QCOMPARE(QString::fromStdString(read.error), reason);
-        QCOMPARE(QString::fromStdString(morvik::audio::songError({song.constData(), std::size_t(song.size())})), reason);
     }
 
     void channelsOnDefault_data()

@@ -30,7 +30,7 @@ class TestSynth : public QObject {
     // The song from its start until the synth falls silent.
     static std::vector<std::int16_t> play(Synth &synth, const morvik::audio::Song &read, const std::vector<int> &sizes)
     {
-        synth.start(&read, synth);
+        synth.start(&read, {});
         std::vector<std::int16_t> out;
         for (std::size_t i = 0; synth.songRunning() || synth.sounding(); ++i) {
             const int frames = sizes[i % sizes.size()];
@@ -82,8 +82,9 @@ private slots:
         QTest::newRow("on an odd frame") << 22051;
     }
 
-    // A song started again while a note of it sounds goes on from the last frame heard: the note
-    // cut is heard once, fading, under the song's first frames, never twice (a click).
+    // A song started again while a note of it sounds goes on from the last frame heard, given as
+    // the frames that would have followed it: the note cut is heard once, fading, under the song's
+    // first frames, never twice (a click).
     void aStartWhileNotesSoundGoesOnFromTheLastFrame()
     {
         QFETCH(int, at);
@@ -100,12 +101,13 @@ private slots:
                 done += count;
             }
         };
-        std::vector<std::int16_t> uncut, before, again;
-        whole->start(&read, *whole);
+        std::vector<std::int16_t> uncut, before, goingOn, again;
+        whole->start(&read, {});
         write(*whole, uncut, at + After);
-        cut->start(&read, *cut);
+        cut->start(&read, {});
         write(*cut, before, at);
-        cut->start(&read, *cut);
+        write(*cut, goingOn, morvik::audio::FadeFrames);
+        cut->start(&read, goingOn);
         write(*cut, again, After);
         QVERIFY(std::equal(before.begin(), before.end(), uncut.begin()));
         // The note as it went on uncut, plus the song's own first frames: the fade has hardly begun.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <iterator>
 
 namespace morvik::audio {
 
@@ -29,8 +30,7 @@ Engine::Engine(const Lines &lines) : lines_(lines)
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
     // The name the desktop's mixer shows for the stream.
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Morvik");
-    renderer_ = std::make_unique<Renderer>(exchange_);
-    keeper_ = std::make_unique<Keeper>(exchange_, *renderer_, lines_);
+    keeper_ = std::make_unique<Keeper>(exchange_, songRenderer_, cueMixer_, lines_);
 }
 
 Engine::~Engine()
@@ -57,8 +57,8 @@ int Engine::newDeck()
 
 void Engine::dropDeck(int deck)
 {
-    std::lock_guard lock(exchange_.mutex);
     release(deck);
+    std::lock_guard lock(exchange_.mutex);
     decks_[deck] = {};
     if (Request::Cue *cue = cueOf(deck))
         cue->level = 1000;
@@ -66,10 +66,7 @@ void Engine::dropDeck(int deck)
 
 std::string Engine::load(int deck, const std::string &path)
 {
-    {
-        std::lock_guard lock(exchange_.mutex);
-        release(deck);
-    }
+    release(deck);
     FileData file = readFile(path, MaxFileSize);
     if (!file.error.empty())
         return file.error;
@@ -96,8 +93,12 @@ std::string Engine::load(int deck, const std::string &path)
     return {};
 }
 
+// What the deck held is retired, and what no callback holds any more is freed once the lock is let
+// go (the freed are destroyed after the lock, which is made after them).
 void Engine::release(int deck)
 {
+    Retired freed;
+    std::lock_guard lock(exchange_.mutex);
     Deck &d = decks_[deck];
     if (d.kind == Kind::Wave)
         haltWave(deck);
@@ -106,12 +107,12 @@ void Engine::release(int deck)
     if (ownsSong(deck)) {
         songOwner_ = -1;
         Request::Song &song = exchange_.request.song;
-        song = {nullptr, song.start + 1, false, 1.0f, false};
+        song = {.start = song.start + 1};
     }
     retire(std::move(d.wave));
     retire(std::move(d.song));
     d.kind = Kind::None;
-    freeRetired();
+    freed = unheld();
 }
 
 void Engine::play(int deck)
@@ -140,7 +141,6 @@ void Engine::play(int deck)
                 ++song.start;
             }
             song.playing = true;
-            song.wanted = true;
             break;
         case Kind::None:
             return;
@@ -156,11 +156,12 @@ void Engine::stop(int deck)
     std::lock_guard lock(exchange_.mutex);
     Deck &d = decks_[deck];
     if (d.kind == Kind::Wave) {
-        if (Request::Cue *cue = cueOf(deck))
-            *cue = {cue->wave, cue->frames, cue->start, true, cue->level, false};
+        if (Request::Cue *cue = cueOf(deck)) {
+            cue->paused = true;
+            cue->wanted = false;
+        }
     } else if (ownsSong(deck)) {
         exchange_.request.song.playing = false;
-        exchange_.request.song.wanted = false;
     }
 }
 
@@ -190,8 +191,9 @@ void Engine::setLevel(int deck, std::int16_t level)
 
 std::int32_t Engine::position(int deck)
 {
+    Retired freed;  // destroyed after the lock is let go
     std::lock_guard lock(exchange_.mutex);
-    freeRetired();
+    freed = unheld();
     const Deck &d = decks_[deck];
     const Progress &progress = exchange_.progress;
     if (d.kind == Kind::Wave) {
@@ -224,14 +226,14 @@ void Engine::startWave(int deck)
 {
     if (Request::Cue *cue = cueOf(deck)) {
         const Samples *wave = decks_[deck].wave.get();
-        *cue = {wave, wave->size() / 2, cue->start + 1, false, decks_[deck].level, cue->wanted};
+        *cue = {.wave = wave, .frames = wave->size() / 2, .start = cue->start + 1, .level = decks_[deck].level, .wanted = cue->wanted};
     }
 }
 
 void Engine::haltWave(int deck)
 {
     if (Request::Cue *cue = cueOf(deck))
-        *cue = {nullptr, 0, cue->start + 1, false, cue->level, cue->wanted};
+        *cue = {.start = cue->start + 1, .level = cue->level, .wanted = cue->wanted};
 }
 
 bool Engine::songEnded() const
@@ -245,14 +247,19 @@ void Engine::retire(std::shared_ptr<const void> object)
         retired_.push_back(std::move(object));
 }
 
-void Engine::freeRetired()
+// The retired songs and waves that no progress names any more, taken out under the lock for the
+// caller to destroy after letting go of it, so that a callback never waits for a synth's end.
+Engine::Retired Engine::unheld()
 {
     const Progress &progress = exchange_.progress;
-    std::erase_if(retired_, [&progress](const std::shared_ptr<const void> &object) {
+    const auto firstFree = std::partition(retired_.begin(), retired_.end(), [&progress](const std::shared_ptr<const void> &object) {
         const void *held = object.get();
-        return held != progress.song.playing && held != progress.song.asked
-            && std::none_of(progress.cues.begin(), progress.cues.end(), [held](const Progress::Cue &cue) { return cue.wave == held; });
+        return held == progress.song.playing || held == progress.song.asked
+            || std::any_of(progress.cues.begin(), progress.cues.end(), [held](const Progress::Cue &cue) { return cue.wave == held; });
     });
+    Retired freed(std::make_move_iterator(firstFree), std::make_move_iterator(retired_.end()));
+    retired_.erase(firstFree, retired_.end());
+    return freed;
 }
 
 }  // namespace morvik::audio

@@ -2,24 +2,26 @@
 
 #include "audio_module.h"
 #include "exchange.h"
+#include "cue_mixer.h"
 #include "keeper.h"
-#include "renderer.h"
+#include "song_renderer.h"
 
 #include <memory>
 #include <vector>
 
 namespace morvik::audio {
 
-// The module: the players' decks, the renderer that plays what they ask in SDL's audio callbacks,
-// and the keeper that opens and closes SDL's devices. One song at a time: the deck that played it
+// The module: the players' decks, the song renderer and the cue mixer that play what they ask in
+// SDL's audio callbacks, and the keeper that opens and closes SDL's devices. One song at a time: the deck that played it
 // last owns it.
 //
 // Each thread owns its own state, and what passes between them is two records, each copied under
-// the exchange's one lock: the request, which the decks write, and the progress, which the
-// renderer writes.
+// the exchange's one lock: the request, which the decks write, and the progress, which the song
+// renderer and the cue mixer write.
 // - The UI thread works the decks: it reads the files and prepares songs and waves (SDL's wave
-//   loading included), and frees them once no progress names them.
-// - SDL's device threads run the renderer's callbacks, which only render.
+//   loading included), and frees them once no progress names them, never under the lock.
+// - SDL's device threads run the callbacks, which only render: the song's device the song
+//   renderer, the cues' device the cue mixer (one device may play both).
 // - The keeper's thread makes every call to SDL's devices and its driver.
 // SDL's hints are all set in the constructor, before the keeper starts; from then on SDL only reads
 // them (SDL 2's hint list has no lock).
@@ -56,8 +58,9 @@ private:
     void haltWave(int deck);
     bool songEnded() const;
     bool ownsSong(int deck) const { return songOwner_ == deck; }
+    using Retired = std::vector<std::shared_ptr<const void>>;
     void retire(std::shared_ptr<const void> object);
-    void freeRetired();
+    Retired unheld();
 
     // What is said on standard error, in the player's language.
     const Lines lines_;
@@ -65,8 +68,9 @@ private:
     std::vector<Deck> decks_;
     int songOwner_ = -1;
     // Songs and waves that a callback may still hold, until no progress names them.
-    std::vector<std::shared_ptr<const void>> retired_;
-    std::unique_ptr<Renderer> renderer_;
+    Retired retired_;
+    SongRenderer songRenderer_{exchange_};
+    CueMixer cueMixer_{exchange_};
     std::unique_ptr<Keeper> keeper_;
 };
 

@@ -22,7 +22,8 @@ struct PreparedSong {
 // The decks at most at once; the waves of any beyond are not heard.
 inline constexpr int MaxDecks = 32;
 
-// What the decks ask: written by the UI thread, copied whole by the renderer and the keeper.
+// What the decks ask: written by the UI thread, copied by the song renderer, the cue mixer and
+// the keeper.
 // Each start of a song or a wave from its beginning is numbered, so that a rewind is told from
 // playing on; the progress says which start it reports on.
 struct Request {
@@ -31,8 +32,6 @@ struct Request {
         unsigned start = 0;
         bool playing = false;
         float gain = 1.0f;
-        // Its deck's last command was play.
-        bool wanted = false;
     };
     struct Cue {
         const Samples *wave = nullptr;
@@ -40,14 +39,15 @@ struct Request {
         unsigned start = 0;
         bool paused = false;
         std::int16_t level = 1000;
+        // Its deck's last command was play.
         bool wanted = false;
     };
     Song song;
     std::array<Cue, MaxDecks> cues{};
 };
 
-// What the renderer has played, written by its callbacks, and what of the decks' it holds: the
-// decks free a song or a wave only once no progress names it.
+// What the song renderer and the cue mixer have played, written by their callbacks, and what of
+// the decks' they hold: the decks free a song or a wave only once no progress names it.
 struct Progress {
     struct Song {
         const PreparedSong *playing = nullptr;

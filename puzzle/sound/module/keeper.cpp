@@ -29,12 +29,12 @@ bool cueSounds(const Request::Cue &asked, const Progress::Cue &played)
 
 }  // namespace
 
-Keeper::Keeper(Exchange &exchange, Renderer &renderer, const Lines &lines)
+Keeper::Keeper(Exchange &exchange, SongRenderer &song, CueMixer &cues, const Lines &lines)
     : exchange_(exchange),
       lines_(lines),
-      songDevice_{{&renderer, true, false}, SongFrames},
-      cueDevice_{{&renderer, false, true}, CueFrames},
-      sharedDevice_{{&renderer, true, true}, SharedFrames},
+      songDevice_{.song = &song, .cues = nullptr, .frames = SongFrames},
+      cueDevice_{.song = nullptr, .cues = &cues, .frames = CueFrames},
+      sharedDevice_{.song = &song, .cues = &cues, .frames = SharedFrames},
       retry_(FirstRetry),
       thread_([this] { keep(); })
 {
@@ -91,7 +91,7 @@ Keeper::Wanted Keeper::wanted(const Request &request, const Progress &progress, 
         lastSong_ = now;
     if (cues)
         lastCue_ = now;
-    return {song || (request.song.wanted && now - lastSong_ < Linger), cues || (cuesAsked && now - lastCue_ < Linger)};
+    return {.song = song || (request.song.playing && now - lastSong_ < Linger), .cues = cues || (cuesAsked && now - lastCue_ < Linger)};
 }
 
 // One line on standard error when the sound goes, and one when it is back.
@@ -186,8 +186,8 @@ bool Keeper::openDevice(Output &output, std::string &error)
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = static_cast<Uint16>(output.frames);
-    wanted.callback = Renderer::callback;
-    wanted.userdata = &output.part;
+    wanted.callback = callback;
+    wanted.userdata = &output;
     output.id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (output.id == 0) {
         error = SDL_GetError();
@@ -195,6 +195,18 @@ bool Keeper::openDevice(Output &output, std::string &error)
     }
     SDL_PauseAudioDevice(output.id, 0);
     return true;
+}
+
+void SDLCALL Keeper::callback(void *output, Uint8 *stream, int length)
+{
+    const Output &plays = *static_cast<const Output *>(output);
+    auto *out = reinterpret_cast<std::int16_t *>(stream);
+    const int frames = length / 4;
+    std::fill_n(out, frames * 2, std::int16_t{0});
+    if (plays.song)
+        plays.song->render(out, frames);
+    if (plays.cues)
+        plays.cues->mix(out, frames);
 }
 
 // Only closing lets go of the server's stream: a paused device still writes silence to it.

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "audio_module.h"
+#include "cue_mixer.h"
 #include "exchange.h"
-#include "renderer.h"
+#include "song_renderer.h"
 
 #include <SDL.h>
 
@@ -39,7 +40,7 @@ public:
     // that a cue soon after is not held up by the opening of a stream.
     static constexpr std::chrono::seconds Linger{10};
 
-    Keeper(Exchange &exchange, Renderer &renderer, const Lines &lines);
+    Keeper(Exchange &exchange, SongRenderer &song, CueMixer &cues, const Lines &lines);
     // Closes the devices, after the exchange has been told it is closing.
     ~Keeper();
     Keeper(const Keeper &) = delete;
@@ -48,9 +49,11 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // One of SDL's devices, and what it plays.
+    // One of SDL's devices, and what it plays: the song, the cues or both. Its callback, on the
+    // device's thread, is the only one to call them.
     struct Output {
-        Renderer::Part part;
+        SongRenderer *song;
+        CueMixer *cues;
         int frames;
         SDL_AudioDeviceID id = 0;
     };
@@ -60,9 +63,10 @@ private:
         bool cues = false;
         bool any() const { return song || cues; }
         // Whether the device plays something to be heard.
-        bool of(const Output &output) const { return (output.part.song && song) || (output.part.cues && cues); }
+        bool of(const Output &output) const { return (output.song && song) || (output.cues && cues); }
     };
 
+    static void SDLCALL callback(void *output, Uint8 *stream, int length);
     void keep();
     Wanted wanted(const Request &request, const Progress &progress, Clock::time_point now);
     void openWanted(const Wanted &wants, Clock::time_point now);

@@ -25,22 +25,6 @@ constexpr double MaxSongMicroseconds = 3600e6;
 
 const std::string NotMidi = "not a standard MIDI file";
 
-void putBigEndian(std::vector<char> &out, std::uint32_t value, int count)
-{
-    for (int i = count - 1; i >= 0; --i)
-        out.push_back(static_cast<char>(value >> (8 * i) & 0xff));
-}
-
-void putNumber(std::vector<char> &out, std::uint32_t value)
-{
-    int shift = 21;
-    while (shift > 0 && (value >> shift) == 0)
-        shift -= 7;
-    for (; shift > 0; shift -= 7)
-        out.push_back(static_cast<char>(0x80 | (value >> shift & 0x7f)));
-    out.push_back(static_cast<char>(value & 0x7f));
-}
-
 // Four printable ASCII characters: where a chunk begins.
 bool chunkAt(std::span<const char> bytes, std::uint64_t at)
 {
@@ -49,15 +33,14 @@ bool chunkAt(std::span<const char> bytes, std::uint64_t at)
     return std::all_of(&bytes[at], &bytes[at] + 4, [](char c) { return c >= 0x20 && c < 0x7f; });
 }
 
-// An event of a track as read: a channel message, a SysEx message (its bytes in the reader's
-// sysex) or a tempo.
+// An event of a track as read: a channel message, or a SysEx message (its bytes in the reader's
+// sysex).
 struct TrackEvent {
-    static constexpr std::uint8_t Tempo = 0xff;
     std::uint64_t tick = 0;
     std::uint8_t status = 0;
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
-    // The tempo, or where the SysEx bytes begin.
+    // Where the SysEx bytes begin.
     std::uint32_t value = 0;
     std::uint32_t size = 0;
 };
@@ -97,8 +80,8 @@ private:
     std::uint32_t tempo_ = 500000;
 };
 
-// Reads a song's tracks into their events, forgiving what players and sequencers forgive; the
-// song is then written again from those events, and they are what it is played and measured by.
+// Reads a song's tracks into their events, forgiving what players and sequencers forgive: they are
+// what the song is played and measured by.
 class SongReader {
 public:
     explicit SongReader(std::span<const char> bytes) : bytes_(bytes) {}
@@ -116,7 +99,6 @@ public:
             song.error = "longer than an hour";
             return song;
         }
-        song.standard = standardFile();
         song.sysex = sysex_;
         song.notesAtOnce = notesAtOnce(song.events);
         song.startsOnDefault = startsOnDefault();
@@ -146,7 +128,7 @@ private:
             }
             if (tracks_.size() == MaxTracks)
                 return "more than " + std::to_string(MaxTracks) + " tracks";
-            const auto stop = readTrack(start, end, tracks_.empty());
+            const auto stop = readTrack(start, end);
             if (!stop)
                 return NotMidi;
             // A track that runs on past its length goes on to its End of Track.
@@ -160,14 +142,12 @@ private:
     // Reads one track from `start`, up to its End of Track, its length's end where another chunk
     // begins, a byte that is no event, or the file's end; returns where it stopped, or nothing if
     // an event is cut off by the end of the file.
-    std::optional<std::uint64_t> readTrack(std::uint64_t start, std::uint64_t end, bool first)
+    std::optional<std::uint64_t> readTrack(std::uint64_t start, std::uint64_t end)
     {
         at_ = start;
         tick_ = 0;
         status_ = 0;
         Track track;
-        if (first && timeCode_)
-            track.events.push_back({0, TrackEvent::Tempo, 0, 0, 1000000});
         Read read = Read::Next;
         while (read == Read::Next && !atTrackEnd(end))
             read = readEvent(track);
@@ -209,7 +189,7 @@ private:
         if (*lead == 0xf0 || *lead == 0xf7)
             return readSysEx(*lead, track);
         if (*lead == 0xff)
-            return readMeta(track);
+            return readMeta();
         return Read::Last;
     }
 
@@ -240,7 +220,7 @@ private:
     }
 
     // Of the meta events only the tempo is kept, and only where the ticks are not time code.
-    Read readMeta(Track &track)
+    Read readMeta()
     {
         const auto type = byte();
         const auto size = type ? number() : std::nullopt;
@@ -249,11 +229,8 @@ private:
             return Read::CutOff;
         if (*type == 0x2f)
             return Read::Last;
-        if (*type == 0x51 && *size == 3 && !timeCode_) {
-            const std::uint32_t tempo = bigEndian(data->data(), 3);
-            tempos_[tick_] = tempo;
-            track.events.push_back({tick_, TrackEvent::Tempo, 0, 0, tempo});
-        }
+        if (*type == 0x51 && *size == 3 && !timeCode_)
+            tempos_[tick_] = bigEndian(data->data(), 3);
         return Read::Next;
     }
 
@@ -288,15 +265,14 @@ private:
         return bytes_.subspan(at_ - count, count);
     }
 
-    // Every track's events but the tempos, merged as a player plays them, with their times.
+    // Every track's events, merged as a player plays them, with their times.
     void timeline(Song &song) const
     {
         std::vector<const TrackEvent *> merged;
         std::uint64_t end = 0;
         for (const Track &track : tracks_) {
             for (const TrackEvent &event : track.events)
-                if (event.status != TrackEvent::Tempo)
-                    merged.push_back(&event);
+                merged.push_back(&event);
             end = std::max(end, track.end);
         }
         std::stable_sort(merged.begin(), merged.end(), [](const TrackEvent *a, const TrackEvent *b) { return a->tick < b->tick; });
@@ -313,54 +289,6 @@ private:
             song.events.push_back(played);
         }
         song.lengthMicroseconds = static_cast<std::uint64_t>(clock.microsecondAt(end));
-    }
-
-    std::vector<char> standardFile() const
-    {
-        std::vector<char> file{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1};
-        putBigEndian(file, static_cast<std::uint32_t>(tracks_.size()), 2);
-        putBigEndian(file, division_, 2);
-        for (const Track &track : tracks_) {
-            std::vector<char> written;
-            std::uint64_t tick = 0;
-            for (const TrackEvent &event : track.events) {
-                putDelta(written, tick, event.tick);
-                putEvent(written, event);
-            }
-            putDelta(written, tick, track.end);
-            written.insert(written.end(), {'\xff', '\x2f', '\x00'});
-            file.insert(file.end(), {'M', 'T', 'r', 'k'});
-            putBigEndian(file, static_cast<std::uint32_t>(written.size()), 4);
-            file.insert(file.end(), written.begin(), written.end());
-        }
-        return file;
-    }
-
-    // The wait from `written` to `tick`; longer waits than a quantity holds pass through empty
-    // markers.
-    static void putDelta(std::vector<char> &out, std::uint64_t &written, std::uint64_t tick)
-    {
-        std::uint64_t delta = tick - written;
-        for (; delta > 0x0fffffff; delta -= 0x0fffffff)
-            putNumber(out, 0x0fffffff), out.insert(out.end(), {'\xff', '\x06', '\x00'});
-        putNumber(out, static_cast<std::uint32_t>(delta));
-        written = tick;
-    }
-
-    void putEvent(std::vector<char> &out, const TrackEvent &event) const
-    {
-        if (event.status == TrackEvent::Tempo) {
-            out.insert(out.end(), {'\xff', '\x51', '\x03'});
-            putBigEndian(out, event.value, 3);
-        } else if (event.status == 0xf0) {
-            out.push_back('\xf0');
-            putNumber(out, event.size);
-            out.insert(out.end(), sysex_.begin() + event.value, sysex_.begin() + event.value + event.size);
-        } else {
-            out.insert(out.end(), {static_cast<char>(event.status), static_cast<char>(event.data1)});
-            if ((event.status & 0xe0) != 0xc0)
-                out.push_back(static_cast<char>(event.data2));
-        }
     }
 
     // The most notes sounding at once. A note counts from its note-on until 0.3 s after its
@@ -449,11 +377,6 @@ private:
 Song readSong(std::span<const char> bytes)
 {
     return SongReader(bytes).read();
-}
-
-std::string songError(std::span<const char> bytes)
-{
-    return readSong(bytes).error;
 }
 
 }  // namespace morvik::audio

@@ -26,11 +26,6 @@ struct SongEvent {
 // than the synth plays, and songs that would run on for over an hour.
 struct Song {
     std::string error;
-    // The song written again in the plainest form of the format, which FluidSynth's stricter reader
-    // takes: every event with its status byte, a track's events up to its End of Track and no
-    // further, every track ending in one, every chunk's length its true length, and only the
-    // events the synth acts on (notes, controllers, programs, SysEx and tempo).
-    std::vector<char> standard;
     // The events the synth acts on, all tracks together in the order a player plays them: by time,
     // and at the same tick in the order of the tracks. The tempo is in their times.
     std::vector<SongEvent> events;
@@ -47,7 +42,5 @@ struct Song {
     std::array<bool, 16> startsOnDefault{};
 };
 Song readSong(std::span<const char> bytes);
-// Why the synth cannot play a song, or nothing if it can.
-std::string songError(std::span<const char> bytes);
 
 }  // namespace morvik::audio

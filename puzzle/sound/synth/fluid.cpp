@@ -11,7 +11,6 @@
 #include <memory>
 #include <numbers>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace morvik::audio {
@@ -47,9 +46,6 @@ private:
     std::array<std::array<int, 3>, 2> history_{};
 };
 
-// The most frames written at once without making room first: the renderer's whole run ahead.
-constexpr int RoomFrames = 8192;
-
 // FluidSynth for one song, without audio or MIDI drivers or a player of its own: the song's events,
 // read and timed when the song was loaded, are played by this class at their frames, so that a
 // start, and every start again, reads and allocates nothing.
@@ -63,8 +59,8 @@ public:
         fluid_settings_setint(settings_, "synth.midi-channels", channels);
         synth_ = new_fluid_synth(settings_);
         readSoundFontsFromMemory(settings_, synth_);
-        half_.reserve(RoomFrames);
-        doubled_.reserve(RoomFrames * 2);
+        half_.reserve(AheadFrames);
+        doubled_.reserve(AheadFrames * 2);
     }
 
     ~Fluid() override
@@ -115,21 +111,17 @@ public:
         silence();
     }
 
-    void start(const Song *song, Synth &heardLast) override
+    // The frames written before are let go, those still in the doubler and a frame left pending
+    // too: what was heard goes on in goingOn alone, and the song starts from silence.
+    void start(const Song *song, std::span<const std::int16_t> goingOn) override
     {
-        auto &last = static_cast<Fluid &>(heardLast);
-        fadeLeft_ = 0;
-        if (song && fluid_synth_get_active_voice_count(last.synth_) > 0) {
-            last.synthWrite(fade_.data(), FadeFrames);
-            fadeLeft_ = FadeFrames;
-        }
-        last.silence();
-        if (&last != this) {
-            silence();
-            doubler_ = last.doubler_;
-            pendingFrame_ = last.pendingFrame_;
-            pending_ = std::exchange(last.pending_, false);
-        }
+        silence();
+        doubler_.clear();
+        pending_ = false;
+        const std::size_t kept = std::min(goingOn.size(), fade_.size());
+        std::copy_n(goingOn.begin(), kept, fade_.begin());
+        std::fill(fade_.begin() + static_cast<std::ptrdiff_t>(kept), fade_.end(), std::int16_t{0});
+        fadeLeft_ = kept > 0 ? FadeFrames : 0;
         song_ = song;
         next_ = 0;
         frame_ = 0;
@@ -145,6 +137,8 @@ public:
 
     void write(std::int16_t *out, int frames) override
     {
+        std::int16_t *const first = out;
+        const int all = frames;
         if (pending_ && frames > 0) {
             std::copy_n(pendingFrame_.begin(), 2, out);
             out += 2;
@@ -155,7 +149,6 @@ public:
         half_.resize(static_cast<std::size_t>(rendered) * 2);
         doubled_.resize(half_.size() * 2);
         render(half_.data(), rendered);
-        fadeInto(half_.data(), rendered);
         doubler_.run(half_.data(), rendered, doubled_.data());
         std::copy_n(doubled_.begin(), frames * 2, out);
         // An odd count leaves the last frame for the next write.
@@ -163,6 +156,7 @@ public:
             std::copy_n(doubled_.end() - 2, 2, pendingFrame_.begin());
             pending_ = true;
         }
+        fadeInto(first, all);
     }
 
     // The song's own channels.
@@ -177,7 +171,7 @@ private:
     // blocks of 64 frames and hands them out as asked: the rest of the block under way, rendered
     // before the cut, is let go too. A cut voice still sounds through the next block, brought
     // down to nothing over it: that block is let go as well, so that the next frames are silent
-    // and the notes cut sound only in the fade that start() took of them (heard twice, they click).
+    // and the notes cut sound only in the fade that start() is given of them (heard twice, they click).
     void silence()
     {
         fluid_synth_all_sounds_off(synth_, -1);
@@ -245,8 +239,6 @@ private:
         }
     }
 
-    // 5 ms at the synth's rate.
-    static constexpr int FadeFrames = SynthRate / 200;
     // Adds what is left of the fade of the notes cut by the last start.
     void fadeInto(std::int16_t *out, int frames)
     {
