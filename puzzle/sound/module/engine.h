@@ -6,6 +6,7 @@
 #include "renderer.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace morvik::audio {
@@ -18,7 +19,10 @@ namespace morvik::audio {
 // the exchange's one lock: the request, which the decks write, and the progress, which the
 // renderer writes.
 // - The UI thread works the decks: it reads the files and prepares songs and waves (SDL's wave
-//   loading included), and frees them once no progress names them.
+//   loading included), and frees them once no progress names them. A wave is read once, and
+//   again only once its file has changed.
+// - The thread that opens the module reads ahead the files named before it was there: the first
+//   song's synth is made there, not on the UI thread.
 // - SDL's device threads run the renderer's callbacks, which only render.
 // - The keeper's thread makes every call to SDL's devices and its driver.
 // SDL's hints are all set in the constructor, before the keeper starts; from then on SDL only reads
@@ -33,6 +37,7 @@ public:
     int newDeck() override;
     void dropDeck(int deck) override;
     std::string load(int deck, const std::string &path) override;
+    void prepare(const std::string &path) override;
     void play(int deck) override;
     void stop(int deck) override;
     void rewind(int deck) override;
@@ -64,6 +69,18 @@ private:
     Exchange exchange_;
     std::vector<Deck> decks_;
     int songOwner_ = -1;
+    // A song file read, checked and given its synth, with the stamp of what was read; or why not.
+    struct SongFile {
+        std::shared_ptr<const PreparedSong> song;
+        FileStamp stamp;
+        std::string error;
+    };
+    static SongFile readSongFile(const std::string &path);
+
+    // The song read ahead and its path, until a deck loads a song.
+    std::string readyPath_;
+    SongFile readySong_;
+    WaveFiles waves_;
     // Songs and waves that a callback may still hold, until no progress names them.
     std::vector<std::shared_ptr<const void>> retired_;
     std::unique_ptr<Renderer> renderer_;
