@@ -11,6 +11,7 @@
 
 #include "application.h"
 #include "audio_device.h"
+#include "before_tick.h"
 #include "real_window.h"
 
 #include <QTimer>
@@ -21,7 +22,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,21 +37,6 @@ double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// Runs just before the timer's handlers: a filter of its timer events.
-class BeforeTick : public QObject {
-public:
-    explicit BeforeTick(std::function<void()> run) : run_(std::move(run)) {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Timer)
-            run_();
-        return false;
-    }
-
-private:
-    std::function<void()> run_;
-};
 
 }  // namespace
 

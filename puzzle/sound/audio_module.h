@@ -11,8 +11,8 @@ namespace morvik::audio {
 
 // The opened module: numbered decks, each playing one file at a time, a wave on a channel of its
 // own or a MIDI song on the synth. Every call but prepare comes from the program's UI thread and
-// returns at once; the module opens, keeps and closes the audio device on a thread of its own, and never
-// calls into the program.
+// returns at once; the module opens, keeps and closes the audio device on a thread of its own, and
+// never calls into the program.
 class Module {
 public:
     virtual ~Module() = default;

@@ -172,16 +172,24 @@ int posix_memalign(void **out, size_t alignment, size_t size)
 class TestAudioThread : public QObject {
     Q_OBJECT
 
+private:
+    QTemporaryDir dir;
+
 private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // Each test renders through SDL's disk driver as fast as the machine can.
+    void init()
+    {
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", dir.filePath("rendered.raw").toLocal8Bit());
+        qputenv("SDL_DISKAUDIODELAY", "0");
+    }
+
     // The game's song played and rewound 20 times, as the loop watch rewinds it; then a denser
     // song, whose synth has more voices, loaded under it; cues all along.
     void callbacksOnlyRender()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", dir.filePath("rendered.raw").toLocal8Bit());
-        qputenv("SDL_DISKAUDIODELAY", "0");
         fixtures::write(dir.filePath("cue.wav"), fixtures::tone(4410, 440, 8000));
         std::vector<fixtures::Note> chord;
         for (int key = 0; key < 40; ++key)
@@ -223,11 +231,6 @@ private slots:
     // thread that loads the module: the UI thread never waits for it.
     void firstSongIsMadeWhileTheModuleLoads()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", dir.filePath("rendered.raw").toLocal8Bit());
-        qputenv("SDL_DISKAUDIODELAY", "0");
         const int made = synthPartsMade, madeOnMain = synthPartsMadeOnMainThread;
         {
             auto device = std::make_shared<morvik::AudioDevice>(std::chrono::minutes(1));

@@ -96,6 +96,18 @@ private:
     MediaPlayer player;
 };
 
+// The game's sound on players of its own, with its files in the given folder and the effects on.
+struct GameSound {
+    explicit GameSound(const QString &folder)
+    {
+        state.AppDir = folder.toStdString();
+        state.EffectCommand = "play";
+    }
+    MediaPlayer MCIWnd1, MCIWnd2;
+    morvik::Module1 state;
+    morvik::Sound sound{state, MCIWnd1, MCIWnd2};
+};
+
 constexpr int Rate = 44100;
 constexpr qint64 BytesPerSecond = Rate * 4;
 
@@ -254,15 +266,11 @@ private slots:
     {
         fixtures::write(path("move.wav"), fixtures::wave(Rate, 1000));
         fixtures::write(path("no.wav"), fixtures::wave(Rate / 4, 3000));
-        MediaPlayer MCIWnd1, MCIWnd2;
-        morvik::Module1 state;
-        state.AppDir = dir.path().toStdString();
-        state.EffectCommand = "play";
-        morvik::Sound sound(state, MCIWnd1, MCIWnd2);
-        sound.play(morvik::Cue::Move);
-        QVERIFY(waitFor([&] { return MCIWnd1.position() >= 200; }));
-        sound.play(morvik::Cue::PickAndPut);
-        QVERIFY(waitFor([&] { return MCIWnd1.position() == 250; }));
+        GameSound game(dir.path());
+        game.sound.play(morvik::Cue::Move);
+        QVERIFY(waitFor([&] { return game.MCIWnd1.position() >= 200; }));
+        game.sound.play(morvik::Cue::PickAndPut);
+        QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 250; }));
         QVERIFY(renderMore(100));
 
         const auto samples = fixtures::samples(output);
@@ -300,15 +308,11 @@ private slots:
     {
         QFETCH(bool, overwritten);
         fixtures::write(path("move.wav"), fixtures::wave(Rate / 20, 1000));
-        MediaPlayer MCIWnd1, MCIWnd2;
-        morvik::Module1 state;
-        state.AppDir = dir.path().toStdString();
-        state.EffectCommand = "play";
-        morvik::Sound sound(state, MCIWnd1, MCIWnd2);
+        GameSound game(dir.path());
         const int decoded = wavesDecoded;
         for (int cue = 0; cue < 10; ++cue) {
-            sound.play(morvik::Cue::Move);
-            QVERIFY(waitFor([&] { return MCIWnd1.position() == 50; }));
+            game.sound.play(morvik::Cue::Move);
+            QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 50; }));
         }
         QCOMPARE(wavesDecoded - decoded, 1);
 
@@ -320,8 +324,8 @@ private slots:
             QVERIFY(::rename(path("move.new").toLocal8Bit(), path("move.wav").toLocal8Bit()) == 0);
         }
         const qint64 cuedAt = rendered() / 4;
-        sound.play(morvik::Cue::Move);
-        QVERIFY(waitFor([&] { return MCIWnd1.position() == 50; }));
+        game.sound.play(morvik::Cue::Move);
+        QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 50; }));
         QVERIFY(renderMore(100));
         QCOMPARE(wavesDecoded - decoded, 2);
 
