@@ -296,7 +296,8 @@ private slots:
     }
 
     // A cue played again and again is read and decoded once; a file of the same name and size but
-    // new contents, put in its place or written over it, is read again, and its next cue plays it.
+    // new contents, put in its place or written over it, is read again, and its next cue plays it;
+    // a file removed is not played at all.
     void cueIsReadOnceUntilItsFileChanges_data()
     {
         QTest::addColumn<bool>("overwritten");
@@ -338,6 +339,14 @@ private slots:
                  qPrintable(QString("cued at frame %1, heard from %2").arg(cuedAt).arg(heardAt)));
         QCOMPARE(std::count_if(first, samples.end(), [](std::int16_t s) { return qAbs(s) == 3000; }), Rate / 20 * 2);
         QVERIFY(std::none_of(first, samples.end(), [](std::int16_t s) { return qAbs(s) == 1000; }));
+
+        // A file gone is not played from what was kept of it: its cue is silent and says why.
+        StderrCapture errors;
+        QVERIFY(QFile::remove(path("move.wav")));
+        game.sound.play(morvik::Cue::Move);
+        QTest::qWait(300);
+        QCOMPARE(game.MCIWnd1.position(), 0);
+        QCOMPARE(errors.lines().size(), 1);
     }
 
     void badInput_data()
