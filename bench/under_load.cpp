@@ -11,6 +11,7 @@
 
 #include "application.h"
 #include "audio_device.h"
+#include "before_tick.h"
 #include "real_window.h"
 
 #include <QKeyEvent>
@@ -75,21 +76,6 @@ std::string loadAverage()
     in >> one >> five;
     return one + " " + five;
 }
-
-// Runs just before the timer's handlers: a filter of its timer events.
-class BeforeTick : public QObject {
-public:
-    explicit BeforeTick(std::function<void()> run) : run_(std::move(run)) {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Timer)
-            run_();
-        return false;
-    }
-
-private:
-    std::function<void()> run_;
-};
 
 void click(QWidget *widget, QPoint at, const QPointingDevice *mouse)
 {

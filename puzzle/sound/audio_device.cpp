@@ -99,13 +99,28 @@ void AudioDevice::load(std::chrono::milliseconds startWithin)
     const std::string path = modulePath();
     void *library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     auto start = library ? reinterpret_cast<audio::Start>(::dlsym(library, audio::StartSymbol)) : nullptr;
+    std::vector<std::string> ahead;
+    {
+        std::lock_guard lock(mutex_);
+        ahead.swap(ahead_);
+        aheadTaken_ = true;
+    }
     if (start) {
         module_.reset(start(lines_));
+        for (const std::string &file : ahead)
+            module_->prepare(file);
     } else {
         const char *why = ::dlerror();
         audio::say(noModule_, why ? why : "");
     }
     ready_.store(true, std::memory_order_release);
+}
+
+void AudioDevice::prepare(const std::string &path)
+{
+    std::lock_guard lock(mutex_);
+    if (!aheadTaken_)
+        ahead_.push_back(path);
 }
 
 audio::Module *AudioDevice::module() const

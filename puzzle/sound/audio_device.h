@@ -9,12 +9,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace morvik {
 
 // The program's way to its audio module. A thread of its own loads the module when start() is
-// called or when the given time has passed, whichever comes first; that is all it does. The
-// players find the module through module() once it is there.
+// called or when the given time has passed, whichever comes first, and has it read the files the
+// players named meanwhile; that is all it does. The players find the module through module() once
+// it is there.
 class AudioDevice {
 public:
     explicit AudioDevice(std::chrono::milliseconds startWithin = {});
@@ -26,6 +28,9 @@ public:
     static std::shared_ptr<AudioDevice> shared();
 
     void start();
+    // A file a player is to load once the module is there: the loading thread reads it ahead
+    // before it hands the module out, so that the UI thread does not wait for it then.
+    void prepare(const std::string &path);
     // The loaded module, or null while it loads or when it could not be loaded.
     audio::Module *module() const;
 
@@ -40,6 +45,9 @@ private:
     std::condition_variable startNow_;
     bool startAsked_ = false;
     bool closing_ = false;
+    // The files to read ahead, until the loading thread takes them.
+    std::vector<std::string> ahead_;
+    bool aheadTaken_ = false;
     // Written by the loading thread before it sets ready_.
     std::unique_ptr<audio::Module> module_;
     std::atomic<bool> ready_{false};

@@ -10,9 +10,9 @@
 namespace morvik::audio {
 
 // The opened module: numbered decks, each playing one file at a time, a wave on a channel of its
-// own or a MIDI song on the synth. Every call comes from the program's UI thread and returns at
-// once; the module opens, keeps and closes the audio device on a thread of its own, and never
-// calls into the program.
+// own or a MIDI song on the synth. Every call but prepare comes from the program's UI thread and
+// returns at once; the module opens, keeps and closes the audio device on a thread of its own, and
+// never calls into the program.
 class Module {
 public:
     virtual ~Module() = default;
@@ -22,6 +22,10 @@ public:
     // The file that the next play starts from its start. Returns why it cannot be played, or
     // nothing; a file that cannot be played leaves the deck silent until the next.
     virtual std::string load(int deck, const std::string &path) = 0;
+    // Reads the file ahead of its load, on the thread that opens the module, before the module is
+    // handed to the UI thread: the next load of the file finds it ready, unless it has changed
+    // since. A file that cannot be played is left to its load, which says why.
+    virtual void prepare(const std::string &path) = 0;
     // From the start after a load or after the file has played to its end; else from where it
     // stopped.
     virtual void play(int deck) = 0;

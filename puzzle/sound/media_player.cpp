@@ -88,6 +88,7 @@ void MediaPlayer::setFileName(const std::string &path)
         file_ = path;
         reportFile_ = reportErrors_;
         play_ = false;
+        device_->prepare(path);
     }
 }
 

@@ -28,7 +28,8 @@ namespace morvik {
 //
 // Until the module is loaded, a player keeps what it has been told last: its file, whether it
 // plays, and its level; nothing has played yet, so a rewind changes nothing. Its deck then gets
-// exactly that. Every call belongs on the UI thread.
+// exactly that. The files it is told meanwhile are read while the module loads, on the device's
+// thread, so that its deck finds them ready. Every call belongs on the UI thread.
 class MediaPlayer : public Player {
 public:
     // On the device shared by the players of the process, which starts at once.

@@ -1,9 +1,10 @@
-// What runs on the audio threads: the callbacks render, and nothing else. This program stands in
-// front of SDL's SDL_OpenAudioDevice, of FluidSynth's constructors and of the C library's
-// allocations (a sanitizer's hooks in a sanitizer build), all of which the audio module finds in
-// the program first: it marks the module's callbacks as they run, and notes every allocation in
-// one (a file read or a song parsed allocates too), and every synth, settings or player made on
-// one of SDL's audio threads.
+// What runs on the audio threads: the callbacks render, and nothing else; and the first song's
+// synth is not made on the UI thread either. This program stands in front of SDL's
+// SDL_OpenAudioDevice, of FluidSynth's constructors and of the C library's allocations (a
+// sanitizer's hooks in a sanitizer build), all of which the audio module finds in the program
+// first: it marks the module's callbacks as they run, and notes every allocation in one (a file
+// read or a song parsed allocates too), and every synth, settings or player made on one of SDL's
+// audio threads or on the main thread.
 #include "fixtures.h"
 #include "media_player.h"
 
@@ -13,6 +14,7 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -30,6 +32,7 @@ std::atomic<int> callbacks{0};
 std::atomic<int> allocationsInCallback{0};
 std::atomic<int> synthPartsMade{0};
 std::atomic<int> synthPartsMadeOnAudioThread{0};
+std::atomic<int> synthPartsMadeOnMainThread{0};
 
 bool onAudioThread()
 {
@@ -49,6 +52,8 @@ void noteSynthPart()
     ++synthPartsMade;
     if (onAudioThread())
         ++synthPartsMadeOnAudioThread;
+    if (gettid() == getpid())
+        ++synthPartsMadeOnMainThread;
 }
 
 template <typename F>
@@ -167,16 +172,24 @@ int posix_memalign(void **out, size_t alignment, size_t size)
 class TestAudioThread : public QObject {
     Q_OBJECT
 
+private:
+    QTemporaryDir dir;
+
 private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // Each test renders through SDL's disk driver as fast as the machine can.
+    void init()
+    {
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", dir.filePath("rendered.raw").toLocal8Bit());
+        qputenv("SDL_DISKAUDIODELAY", "0");
+    }
+
     // The game's song played and rewound 20 times, as the loop watch rewinds it; then a denser
     // song, whose synth has more voices, loaded under it; cues all along.
     void callbacksOnlyRender()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", dir.filePath("rendered.raw").toLocal8Bit());
-        qputenv("SDL_DISKAUDIODELAY", "0");
         fixtures::write(dir.filePath("cue.wav"), fixtures::tone(4410, 440, 8000));
         std::vector<fixtures::Note> chord;
         for (int key = 0; key < 40; ++key)
@@ -212,6 +225,23 @@ private slots:
         QVERIFY(synthPartsMade >= 4);
         QCOMPARE(synthPartsMadeOnAudioThread.load(), 0);
         QCOMPARE(allocationsInCallback.load(), 0);
+    }
+
+    // The song the game names at its start, before the module is there, gets its synth on the
+    // thread that loads the module: the UI thread never waits for it.
+    void firstSongIsMadeWhileTheModuleLoads()
+    {
+        const int made = synthPartsMade, madeOnMain = synthPartsMadeOnMainThread;
+        {
+            auto device = std::make_shared<morvik::AudioDevice>(std::chrono::minutes(1));
+            morvik::MediaPlayer music(device);
+            music.setFileName(MORVIK_SOUND_DIR "/ST.Mid");
+            music.setCommand("play");
+            device->start();
+            QVERIFY(QTest::qWaitFor([&] { return music.position() > 100; }, 60000));
+        }
+        QVERIFY(synthPartsMade > made);
+        QCOMPARE(synthPartsMadeOnMainThread.load(), madeOnMain);
     }
 };
 

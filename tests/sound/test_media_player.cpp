@@ -5,12 +5,28 @@
 
 #include <QtTest>
 
+#include <SDL.h>
+#include <dlfcn.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+
+// The waves the audio module decodes: this program stands in front of SDL's wave reader, which the
+// module finds in the program first.
+std::atomic<int> wavesDecoded{0};
+
+extern "C" SDL_AudioSpec *SDL_LoadWAV_RW(SDL_RWops *source, int freeSource, SDL_AudioSpec *spec, Uint8 **buffer,
+                                         Uint32 *length)
+{
+    using Load = SDL_AudioSpec *(*)(SDL_RWops *, int, SDL_AudioSpec *, Uint8 **, Uint32 *);
+    ++wavesDecoded;
+    void *sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    return reinterpret_cast<Load>(dlsym(sdl, "SDL_LoadWAV_RW"))(source, freeSource, spec, buffer, length);
+}
 
 using fixtures::StderrCapture;
 using morvik::AudioDevice;
@@ -78,6 +94,18 @@ public:
 
 private:
     MediaPlayer player;
+};
+
+// The game's sound on players of its own, with its files in the given folder and the effects on.
+struct GameSound {
+    explicit GameSound(const QString &folder)
+    {
+        state.AppDir = folder.toStdString();
+        state.EffectCommand = "play";
+    }
+    MediaPlayer MCIWnd1, MCIWnd2;
+    morvik::Module1 state;
+    morvik::Sound sound{state, MCIWnd1, MCIWnd2};
 };
 
 constexpr int Rate = 44100;
@@ -238,15 +266,11 @@ private slots:
     {
         fixtures::write(path("move.wav"), fixtures::wave(Rate, 1000));
         fixtures::write(path("no.wav"), fixtures::wave(Rate / 4, 3000));
-        MediaPlayer MCIWnd1, MCIWnd2;
-        morvik::Module1 state;
-        state.AppDir = dir.path().toStdString();
-        state.EffectCommand = "play";
-        morvik::Sound sound(state, MCIWnd1, MCIWnd2);
-        sound.play(morvik::Cue::Move);
-        QVERIFY(waitFor([&] { return MCIWnd1.position() >= 200; }));
-        sound.play(morvik::Cue::PickAndPut);
-        QVERIFY(waitFor([&] { return MCIWnd1.position() == 250; }));
+        GameSound game(dir.path());
+        game.sound.play(morvik::Cue::Move);
+        QVERIFY(waitFor([&] { return game.MCIWnd1.position() >= 200; }));
+        game.sound.play(morvik::Cue::PickAndPut);
+        QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 250; }));
         QVERIFY(renderMore(100));
 
         const auto samples = fixtures::samples(output);
@@ -269,6 +293,60 @@ private slots:
         QVERIFY(earlier < Rate * 2);
         QVERIFY(lastEarlier < firstLater);
         QCOMPARE(other, qsizetype(0));
+    }
+
+    // A cue played again and again is read and decoded once; a file of the same name and size but
+    // new contents, put in its place or written over it, is read again, and its next cue plays it;
+    // a file removed is not played at all.
+    void cueIsReadOnceUntilItsFileChanges_data()
+    {
+        QTest::addColumn<bool>("overwritten");
+        QTest::newRow("replaced") << false;
+        QTest::newRow("written over") << true;
+    }
+
+    void cueIsReadOnceUntilItsFileChanges()
+    {
+        QFETCH(bool, overwritten);
+        fixtures::write(path("move.wav"), fixtures::wave(Rate / 20, 1000));
+        GameSound game(dir.path());
+        const int decoded = wavesDecoded;
+        for (int cue = 0; cue < 10; ++cue) {
+            game.sound.play(morvik::Cue::Move);
+            QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 50; }));
+        }
+        QCOMPARE(wavesDecoded - decoded, 1);
+
+        const QByteArray newer = fixtures::wave(Rate / 20, 3000);
+        if (overwritten) {
+            fixtures::write(path("move.wav"), newer);
+        } else {
+            fixtures::write(path("move.new"), newer);
+            QVERIFY(::rename(path("move.new").toLocal8Bit(), path("move.wav").toLocal8Bit()) == 0);
+        }
+        const qint64 cuedAt = rendered() / 4;
+        game.sound.play(morvik::Cue::Move);
+        QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 50; }));
+        QVERIFY(renderMore(100));
+        QCOMPARE(wavesDecoded - decoded, 2);
+
+        // The new contents whole, from the device's next buffer on, and nothing of the old after.
+        const auto samples = fixtures::samples(output);
+        const auto first = std::find_if(samples.begin(), samples.end(), [](std::int16_t s) { return qAbs(s) == 3000; });
+        QVERIFY(first != samples.end());
+        const qint64 heardAt = (first - samples.begin()) / 2;
+        QVERIFY2(heardAt >= cuedAt && heardAt <= cuedAt + Rate / 10,
+                 qPrintable(QString("cued at frame %1, heard from %2").arg(cuedAt).arg(heardAt)));
+        QCOMPARE(std::count_if(first, samples.end(), [](std::int16_t s) { return qAbs(s) == 3000; }), Rate / 20 * 2);
+        QVERIFY(std::none_of(first, samples.end(), [](std::int16_t s) { return qAbs(s) == 1000; }));
+
+        // A file gone is not played from what was kept of it: its cue is silent and says why.
+        StderrCapture errors;
+        QVERIFY(QFile::remove(path("move.wav")));
+        game.sound.play(morvik::Cue::Move);
+        QTest::qWait(300);
+        QCOMPARE(game.MCIWnd1.position(), 0);
+        QCOMPARE(errors.lines().size(), 1);
     }
 
     void badInput_data()

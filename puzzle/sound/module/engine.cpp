@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 #include <iterator>
+#include <utility>
 
 namespace morvik::audio {
 
@@ -67,30 +68,58 @@ void Engine::dropDeck(int deck)
 std::string Engine::load(int deck, const std::string &path)
 {
     release(deck);
-    FileData file = readFile(path, MaxFileSize);
-    if (!file.error.empty())
-        return file.error;
     if (isSongName(path)) {
-        auto prepared = std::make_shared<PreparedSong>();
-        prepared->song = readSong(file.bytes);
-        if (!prepared->song.error.empty())
-            return prepared->song.error;
-        prepared->synth = synthFor(prepared->song);
-        if (!prepared->synth)
+        SongFile file = std::exchange(readySong_, {});
+        if (std::exchange(readyPath_, {}) != path || stampOf(path) != file.stamp)
+            file = readSongFile(path);
+        if (!file.error.empty())
+            return file.error;
+        if (!file.song->synth)
             say(lines_.noSoundFont);
         std::lock_guard lock(exchange_.mutex);
-        decks_[deck].song = std::move(prepared);
+        decks_[deck].song = std::move(file.song);
         decks_[deck].kind = Kind::Song;
         return {};
     }
     std::string error;
-    auto wave = decodeWave(file.bytes, error);
+    auto wave = waves_.load(path, MaxFileSize, error);
     if (!wave)
-        return "not a playable wave file (" + error + ")";
+        return error;
     std::lock_guard lock(exchange_.mutex);
     decks_[deck].wave = std::move(wave);
     decks_[deck].kind = Kind::Wave;
     return {};
+}
+
+void Engine::prepare(const std::string &path)
+{
+    if (!isSongName(path)) {
+        std::string error;
+        waves_.load(path, MaxFileSize, error);
+    } else if (SongFile file = readSongFile(path); file.song) {
+        readyPath_ = path;
+        readySong_ = std::move(file);
+    }
+}
+
+Engine::SongFile Engine::readSongFile(const std::string &path)
+{
+    SongFile read;
+    FileData file = readFile(path, MaxFileSize);
+    if (!file.error.empty()) {
+        read.error = file.error;
+        return read;
+    }
+    auto prepared = std::make_shared<PreparedSong>();
+    prepared->song = readSong(file.bytes);
+    if (!prepared->song.error.empty()) {
+        read.error = prepared->song.error;
+        return read;
+    }
+    prepared->synth = synthFor(prepared->song);
+    read.song = std::move(prepared);
+    read.stamp = file.stamp;
+    return read;
 }
 
 // What the deck held is retired, and what no callback holds any more is freed once the lock is let
@@ -241,9 +270,10 @@ bool Engine::songEnded() const
     return exchange_.progress.song.start == exchange_.request.song.start && exchange_.progress.song.ended;
 }
 
+// A wave loaded again is the same one, retired once.
 void Engine::retire(std::shared_ptr<const void> object)
 {
-    if (object)
+    if (object && std::ranges::find(retired_, object) == retired_.end())
         retired_.push_back(std::move(object));
 }
 

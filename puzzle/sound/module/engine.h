@@ -7,6 +7,7 @@
 #include "song_renderer.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace morvik::audio {
@@ -19,7 +20,10 @@ namespace morvik::audio {
 // the exchange's one lock: the request, which the decks write, and the progress, which the song
 // renderer and the cue mixer write.
 // - The UI thread works the decks: it reads the files and prepares songs and waves (SDL's wave
-//   loading included), and frees them once no progress names them, never under the lock.
+//   loading included), and frees them once no progress names them, never under the lock. A wave
+//   is read once, and again only once its file has changed.
+// - The thread that opens the module reads ahead the files named before it was there: the first
+//   song's synth is made there, not on the UI thread.
 // - SDL's device threads run the callbacks, which only render: the song's device the song
 //   renderer, the cues' device the cue mixer (one device may play both).
 // - The keeper's thread makes every call to SDL's devices and its driver.
@@ -35,6 +39,7 @@ public:
     int newDeck() override;
     void dropDeck(int deck) override;
     std::string load(int deck, const std::string &path) override;
+    void prepare(const std::string &path) override;
     void play(int deck) override;
     void stop(int deck) override;
     void rewind(int deck) override;
@@ -67,6 +72,18 @@ private:
     Exchange exchange_;
     std::vector<Deck> decks_;
     int songOwner_ = -1;
+    // A song file read, checked and given its synth, with the stamp of what was read; or why not.
+    struct SongFile {
+        std::shared_ptr<const PreparedSong> song;
+        FileStamp stamp;
+        std::string error;
+    };
+    static SongFile readSongFile(const std::string &path);
+
+    // The song read ahead and its path, until a deck loads a song.
+    std::string readyPath_;
+    SongFile readySong_;
+    WaveFiles waves_;
     // Songs and waves that a callback may still hold, until no progress names them.
     Retired retired_;
     SongRenderer songRenderer_{exchange_};

@@ -53,4 +53,29 @@ std::shared_ptr<const Samples> decodeWave(const std::vector<char> &bytes, std::s
     return samples;
 }
 
+std::shared_ptr<const Samples> WaveFiles::load(const std::string &path, std::size_t maxSize, std::string &error)
+{
+    if (const auto known = std::ranges::find(waves_, path, &Wave::path); known != waves_.end()) {
+        if (stampOf(path) == known->stamp) {
+            std::rotate(waves_.begin(), known, known + 1);
+            return waves_.front().samples;
+        }
+        waves_.erase(known);
+    }
+    FileData file = readFile(path, maxSize);
+    if (!file.error.empty()) {
+        error = file.error;
+        return {};
+    }
+    auto samples = decodeWave(file.bytes, error);
+    if (!samples) {
+        error = "not a playable wave file (" + error + ")";
+        return {};
+    }
+    if (waves_.size() == Kept)
+        waves_.pop_back();
+    waves_.insert(waves_.begin(), {path, file.stamp, samples});
+    return samples;
+}
+
 }  // namespace morvik::audio

@@ -17,9 +17,15 @@ std::string errorText(int error)
     return std::generic_category().message(error);
 }
 
+FileStamp stampFrom(const struct stat &status)
+{
+    const auto ns = [](const timespec &time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; };
+    return {status.st_dev, status.st_ino, status.st_size, ns(status.st_mtim), ns(status.st_ctim)};
+}
+
 // Opened without blocking, so that a named pipe cannot hold the caller, and checked through the
 // open descriptor, so that what is checked is what is read. Returns -1 with the reason in error.
-int openRegular(const std::string &path, std::size_t maxSize, std::size_t &size, std::string &error)
+int openRegular(const std::string &path, std::size_t maxSize, FileStamp &stamp, std::string &error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -39,7 +45,7 @@ int openRegular(const std::string &path, std::size_t maxSize, std::size_t &size,
         ::close(fd);
         return -1;
     }
-    size = static_cast<std::size_t>(status.st_size);
+    stamp = stampFrom(status);
     return fd;
 }
 
@@ -48,10 +54,10 @@ int openRegular(const std::string &path, std::size_t maxSize, std::size_t &size,
 FileData readFile(const std::string &path, std::size_t maxSize)
 {
     FileData file;
-    std::size_t size = 0;
-    const int fd = openRegular(path, maxSize, size, file.error);
+    const int fd = openRegular(path, maxSize, file.stamp, file.error);
     if (fd < 0)
         return file;
+    const auto size = static_cast<std::size_t>(file.stamp.size);
     file.bytes.resize(size);
     std::size_t done = 0;
     while (done < size) {
@@ -67,6 +73,14 @@ FileData readFile(const std::string &path, std::size_t maxSize)
     }
     ::close(fd);
     return file;
+}
+
+std::optional<FileStamp> stampOf(const std::string &path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return stampFrom(status);
 }
 
 }  // namespace morvik::audio
