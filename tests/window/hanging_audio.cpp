@@ -19,6 +19,7 @@ public:
     int newDeck() override { return decks_++; }
     void dropDeck(int) override {}
     std::string load(int, const std::string &) override { return {}; }
+    void prepare(const std::string &) override {}
     void play(int) override {}
     void stop(int) override {}
     void rewind(int) override {}
