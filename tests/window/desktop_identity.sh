@@ -2,13 +2,14 @@
 # Starts the game and reads what its window tells the compositor about itself, for the desktop to
 # find the game's menu entry by: on Wayland the app_id (in the protocol that WAYLAND_DEBUG prints),
 # which must be the entry's id; on X11 the class of WM_CLASS, which must be the entry's
-# StartupWMClass. Either way the window's caption stays empty, and the entry asks for startup
-# notification. Run under under_weston.sh or under_x11.sh, which choose the platform.
+# StartupWMClass. Either way the window's caption stays empty, so that Qt names the window by the
+# program, its title "morvik"; and the entry asks for startup notification. Run under under_weston.sh or under_x11.sh, which choose the platform.
 #   desktop_identity.sh GAME ENTRY
 set -euo pipefail
 game=$1
 entry=$2
 id=$(basename "$entry" .desktop)
+program=$(basename "$game")
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -40,7 +41,7 @@ wayland)
   done
   differ "the window's app_id" "$id" \
     "$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' "$work/protocol" | tail -n1)"
-  differ "the window's title" "" \
+  differ "the window's title" "$program" \
     "$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_title("\(.*\)").*/\1/p' "$work/protocol" | tail -n1)"
   ;;
 xcb)
@@ -70,7 +71,7 @@ PY
 )
   differ "the window's WM_CLASS class" "$(key StartupWMClass)" "$(cut -d';' -f2 <<<"$found")"
   differ "the window's WM_CLASS instance" "$(key StartupWMClass)" "$(cut -d';' -f1 <<<"$found")"
-  differ "the window's title" "" "$(cut -d';' -f3- <<<"$found")"
+  differ "the window's title" "$program" "$(cut -d';' -f3- <<<"$found")"
   ;;
 *)
   echo "FAIL: run under under_weston.sh or under_x11.sh"

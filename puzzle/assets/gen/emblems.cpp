@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace morvik::assetgen {
 
@@ -69,11 +70,25 @@ QPainterPath disc(QPointF centre, double radius)
     return path;
 }
 
+// The piece's outline, drawn round: a square of 40 units with a tab of radius 7 on its top and on
+// its right, each centred 4 units beyond the side, and a notch of radius 6 in its left side.
 QPainterPath iconPiece()
 {
+    const double chord = std::sqrt(7.0 * 7.0 - 4.0 * 4.0);  // half the tab's width where it meets the side
+    const double turn = std::atan2(4.0, chord) * 180 / std::numbers::pi;  // the side's angle seen from the tab's centre
     QPainterPath piece;
-    piece.addRect(8, 14, 40, 40);
-    return piece.united(disc({28, 10}, 7)).united(disc({52, 34}, 7)).subtracted(disc({8, 34}, 6));
+    piece.moveTo(8, 14);
+    piece.lineTo(28 - chord, 14);
+    piece.arcTo(QRectF(21, 3, 14, 14), 180 + turn, -180 - 2 * turn);
+    piece.lineTo(48, 14);
+    piece.lineTo(48, 34 - chord);
+    piece.arcTo(QRectF(45, 27, 14, 14), 90 + turn, -180 - 2 * turn);
+    piece.lineTo(48, 54);
+    piece.lineTo(8, 54);
+    piece.lineTo(8, 40);
+    piece.arcTo(QRectF(2, 28, 12, 12), 270, 180);
+    piece.closeSubpath();
+    return piece;
 }
 
 struct Shape {
