@@ -33,7 +33,7 @@ data=$(zcat "$catalogue")
 grep -q "<id>$id</id>" <<<"$data" || fail "the catalogue lacks the component $id"
 grep -q '<icon type="cached"' <<<"$data" || fail "the catalogue's component has no cached icon"
 for size in 64x64 128x128; do
-  [[ -n $(find "$work/out" -path "*icons*/$size/*$id*.png") ]] || fail "no $size icon was cached"
+  [[ -n $(find "$work/out" -path "*icons*/$size/$id.*") ]] || fail "no $size icon was cached"
 done
 ((faults == 0)) || exit 1
 echo "PASS: compose takes $id and its icon without a complaint"
