@@ -2,8 +2,8 @@
 // each way to play, as DIR/sliding.png (a shuffled sliding puzzle) and DIR/assembly.png (the
 // top rows of the picture carried to the board). The window is drawn at twice its size, with the
 // pictures' fine detail, as on a screen of many pixels: software centres scale their pictures down
-// from large ones. The same clock seed gives the same pictures, and
-// the title always shows its first frame.
+// from large ones. The same clock seed gives the same pictures, and the title always shows its
+// first frame.
 #include "application.h"
 #include "clock_random.h"
 #include "form1.h"
