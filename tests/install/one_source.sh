@@ -95,6 +95,12 @@ for po in "$1"/po/*.po; do
     faults=$((faults + 1))
     continue
   fi
+  # Software centres cut a summary at 35 characters, in every language.
+  length=$(printf '%s' "$translated_summary" | LC_ALL=C.UTF-8 wc -m)
+  if ((length > 35)); then
+    echo "FAIL: po/$language.po's summary has $length characters, more than 35"
+    faults=$((faults + 1))
+  fi
   differ "morvik --help in $language, its second line" "$translated_summary." \
     "$(LANGUAGE=$language LC_ALL=C.UTF-8 "$game" --help | sed -n 2p)"
   differ "menu entry's Comment[$language]" "$translated_summary" \
