@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts the game and reads what its window tells the compositor about itself, for the desktop to
-# find the game's menu entry by: on Wayland the app_id (in the protocol that WAYLAND_DEBUG prints),
+# find the game's menu entry by: on Wayland the app_id (in the protocol that WAYLAND_DEBUG prints,
+# objects named "xdg_toplevel@7" before libwayland 1.23 and "xdg_toplevel#7" since),
 # which must be the entry's id; on X11 the class of WM_CLASS, which must be the entry's
 # StartupWMClass. Either way the window's caption stays empty, so that Qt names the window by the
-# program, its title "morvik"; and the entry asks for startup notification. Run under under_weston.sh or under_x11.sh, which choose the platform.
+# program, its title "morvik"; and the entry asks for startup notification. Run under
+# under_weston.sh or under_x11.sh, which choose the platform.
 #   desktop_identity.sh GAME ENTRY
 set -euo pipefail
 game=$1
@@ -36,13 +38,13 @@ wayland)
   WAYLAND_DEBUG=client "$game" 2>"$work/protocol" &
   pid=$!
   for _ in $(seq 100); do
-    grep -q 'xdg_surface@[0-9]*\.ack_configure' "$work/protocol" && break
+    grep -q 'xdg_surface[@#][0-9]*\.ack_configure' "$work/protocol" && break
     sleep 0.1
   done
   differ "the window's app_id" "$id" \
-    "$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)").*/\1/p' "$work/protocol" | tail -n1)"
+    "$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\(.*\)").*/\1/p' "$work/protocol" | tail -n1)"
   differ "the window's title" "$program" \
-    "$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_title("\(.*\)").*/\1/p' "$work/protocol" | tail -n1)"
+    "$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_title("\(.*\)").*/\1/p' "$work/protocol" | tail -n1)"
   ;;
 xcb)
   "$game" 2>"$work/errors" &
