@@ -1,8 +1,9 @@
 # The release's version and date come from the newest entry of debian/changelog, and the game's
-# summary and description from the package's description in debian/control: each is written only
-# there. Sets MORVIK_VERSION, MORVIK_RELEASE_DATE (YYYY-MM-DD), MORVIK_SUMMARY, and the
-# description as paragraphs of AppStream markup (MORVIK_DESCRIPTION_XML) and of a manual page
-# (MORVIK_DESCRIPTION_ROFF). Read before project(), which takes the version and the summary.
+# home page, summary and description from debian/control: each is written only there. Sets
+# MORVIK_VERSION, MORVIK_RELEASE_DATE (YYYY-MM-DD), MORVIK_HOMEPAGE (ending in /, the published
+# screenshots lying under it), MORVIK_SUMMARY, and the description as paragraphs of
+# AppStream markup (MORVIK_DESCRIPTION_XML) and of a manual page (MORVIK_DESCRIPTION_ROFF). Read
+# before project(), which takes the version and the summary.
 set(debian ${CMAKE_CURRENT_LIST_DIR}/../debian)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${debian}/changelog ${debian}/control)
 
@@ -29,10 +30,19 @@ endif()
 set(MORVIK_RELEASE_DATE ${CMAKE_MATCH_3}-${month}-${day})
 
 file(READ ${debian}/control control)
+if(NOT control MATCHES "\nHomepage: ([^\n]+/)\n")
+  message(FATAL_ERROR "debian/control: no Homepage, an address that ends in /")
+endif()
+set(MORVIK_HOMEPAGE ${CMAKE_MATCH_1})
 if(NOT control MATCHES "\nDescription: ([^\n]+)\n(( [^\n]*\n)+)")
   message(FATAL_ERROR "debian/control: no Description")
 endif()
 set(MORVIK_SUMMARY ${CMAKE_MATCH_1})
+# Software centres cut a summary at 35 characters.
+string(LENGTH "${MORVIK_SUMMARY}" length)
+if(length GREATER 35)
+  message(FATAL_ERROR "debian/control: the summary has ${length} characters, more than 35")
+endif()
 set(text ${CMAKE_MATCH_2})
 # Continuation lines lose their leading space; a line of a lone dot parts two paragraphs.
 string(REGEX REPLACE "(^|\n) " "\\1" text "${text}")

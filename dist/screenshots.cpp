@@ -1,7 +1,9 @@
 // morvik-screenshots DIR: plays the game without a screen or a sound and saves the window in
 // each way to play, as DIR/sliding.png (a shuffled sliding puzzle) and DIR/assembly.png (the
-// top rows of the picture carried to the board). The same clock seed gives the same pictures, and
-// the title always shows its first frame.
+// top rows of the picture carried to the board). The window is drawn at twice its size, with the
+// pictures' fine detail, as on a screen of many pixels: software centres scale their pictures down
+// from large ones. The same clock seed gives the same pictures, and the title always shows its
+// first frame.
 #include "application.h"
 #include "clock_random.h"
 #include "form1.h"
@@ -38,6 +40,7 @@ bool save(morvik::Form1 &form, const QDir &dir, const QString &name)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "2");
     // In the player's language, as the game: what the window shows must not depend on it.
     morvik::Language language;
     morvik::Application app(argc, argv);

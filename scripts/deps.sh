@@ -30,8 +30,10 @@ test=(
   libbenchmark-dev
   # a private display for the start-up benchmark and the installed package's test
   xvfb xauth python3-xlib
-  # checks of the menu entry, the store metadata and the manual page
-  desktop-file-utils appstream groff-base
+  # checks of the menu entry, the store metadata and the manual page, and of the catalogue data that
+  # a distribution composes from the installed game (AppStream 1.0 reads the SVG icon through
+  # GdkPixbuf's SVG loader)
+  desktop-file-utils appstream appstream-compose librsvg2-common groff-base
   # the Debian package: its build (debhelper), lintian, autopkgtest (with man-db for its manual page
   # test), reprotest with diffoscope and the tools its variations use, and clean Debian roots
   dpkg-dev debhelper fakeroot lintian autopkgtest man-db reprotest diffoscope-minimal disorderfs

@@ -163,8 +163,8 @@ Přijímají se i vlastní volby Qt, například -platform NÁZEV.
 <context>
     <name>Release</name>
     <message>
-        <source>Put fifteen pictures back together, sliding or piece by piece</source>
-        <translation>Složte znovu patnáct obrázků, posouváním nebo dílek po dílku</translation>
+        <source>Sliding and jigsaw picture puzzles</source>
+        <translation>Posuvné i dílkové skládačky obrázků</translation>
     </message>
 </context>
 <context>

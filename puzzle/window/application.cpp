@@ -5,7 +5,10 @@
 
 namespace morvik {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setDesktopFileName(QStringLiteral(MORVIK_APP_ID));
+}
 
 void Application::setKeyPreview(QWidget *window, std::function<void(std::int16_t)> preview)
 {

@@ -9,9 +9,10 @@
 
 namespace morvik {
 
-// The application object. It shows every typed character meant for a widget of one window to
-// that window's key handler first, whichever of its controls has the focus; the key then goes on
-// to the focused control as usual.
+// The application object. It names the game's menu entry to the desktop, which on Wayland is the
+// window's app_id, so that docks and task switchers show the entry's icon and name. It shows every
+// typed character meant for a widget of one window to that window's key handler first, whichever of
+// its controls has the focus; the key then goes on to the focused control as usual.
 class Application : public QApplication {
 public:
     Application(int &argc, char **argv);

@@ -122,6 +122,7 @@ void TestPictures::sizesAndDepths()
 
 // Each size is drawn whole at its own size: the piece covers about as much of every icon, and up
 // to 64 pixels every pixel takes a colour of the small palette, with no smoothed or scaled edge.
+// No shadow is painted around the piece: its outline is its edge, wherever it meets the transparent.
 void TestPictures::iconAtEverySize()
 {
     const auto coverage = [](const QImage &image) {
@@ -143,6 +144,21 @@ void TestPictures::iconAtEverySize()
             QVERIFY2(image.format() == QImage::Format_Indexed8 && image.colorCount() <= 16, at);
             for (const QRgb c : image.colorTable())
                 QVERIFY2(qAlpha(c) == 0 || qAlpha(c) == 255, at);
+            // The outline's colour: the lowest opaque pixel of the column through the piece's middle.
+            int bottom = size - 1;
+            while (bottom > 0 && qAlpha(image.pixel(size * 28 / 64, bottom)) == 0)
+                --bottom;
+            const QRgb outline = image.pixel(size * 28 / 64, bottom);
+            const auto transparent = [&image, size](int x, int y) {
+                return x < 0 || y < 0 || x >= size || y >= size || qAlpha(image.pixel(x, y)) == 0;
+            };
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (!transparent(x, y)
+                        && (transparent(x - 1, y) || transparent(x + 1, y) || transparent(x, y - 1)
+                            || transparent(x, y + 1)))
+                        QVERIFY2(image.pixel(x, y) == outline, at + " at " + QByteArray::number(x) + ","
+                                                                    + QByteArray::number(y));
         }
     }
 }

@@ -26,6 +26,7 @@ set(expected
   share/icons/hicolor/32x32/apps/io.github.morvik.Morvik.png
   share/icons/hicolor/48x48/apps/io.github.morvik.Morvik.png
   share/icons/hicolor/64x64/apps/io.github.morvik.Morvik.png
+  share/icons/hicolor/scalable/apps/io.github.morvik.Morvik.svg
   share/man/man6/morvik.6
   share/metainfo/io.github.morvik.Morvik.metainfo.xml)
 # A manual page in each language of po/.

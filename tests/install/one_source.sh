@@ -3,7 +3,9 @@
 # description of debian/control, must stand unchanged in everything installed that repeats them:
 # the program's --version and --help, the menu entry, the store metadata and the manual page. So
 # must the translations of the summary and the description that po/LANGUAGE.po gives, in each
-# language: in --help, the menu entry, the metadata and that language's manual page.
+# language: in --help, the menu entry, the metadata and that language's manual page. The licence of
+# debian/copyright is the one of LICENSE and of the metadata, and the home page of debian/control
+# the one the metadata names.
 #   one_source.sh SOURCE_DIR INSTALLED_PREFIX
 set -euo pipefail
 debian=$1/debian
@@ -46,8 +48,22 @@ differ "metadata's description" "$description" \
   "$(awk '/<description>/{on=1; next} /<\/description>/{exit} on' "$metainfo" | grep -v 'xml:lang=' | tr '\n' ' ' |
      sed 's/^ *//; s:</p> *<p>:\n:g; s:^<p>::; s:</p> *$::' | unxml)"
 
+differ "metadata's home page" "$(sed -n 's/^Homepage: //p' "$debian/control")" \
+  "$(sed -n 's:.*<url type="homepage">\(.*\)</url>.*:\1:p' "$metainfo")"
+# The one licence of every file, its name and its text.
+licence=$(sed -n 's/^License: //p' "$debian/copyright" | sort -u)
+differ "metadata's project licence" "$licence" "$(sed -n 's:.*<project_license>\(.*\)</project_license>.*:\1:p' "$metainfo")"
+# LICENSE: the licence's name, the copyright line and the licence's text, blank lines aside.
+licence_text=$(awk -v name="$licence" '$0 == "License: " name {on = 1; next} on && /^ / {print; next} {on = 0}' \
+  "$debian/copyright" | sed 's/^ //' | grep -v '^\.$')
+differ "LICENSE" "$licence License
+Copyright $(sed -n 's/^Copyright: //p' "$debian/copyright")
+$licence_text" "$(grep -v '^$' "$1/LICENSE")"
+
 manual=$share/man/man6/morvik.6
-differ "manual page's title line" ".TH MORVIK 6 $date \"Morvik $version\" \"Games\"" "$(head -n1 "$manual")"
+differ "manual page's title line" ".TH MORVIK 6 $date \"Morvik $version\" \"\\*[morvik-manual]\"" \
+  "$(grep -m1 '^\.TH ' "$manual")"
+differ "manual page's manual title" ".ds morvik-manual Games" "$(grep -m1 '^\.ds morvik-manual ' "$manual")"
 differ "manual page's name line" "morvik \\- $summary" "$(sed -n '/^\.SH NAME/{n;p}' "$manual")"
 # The description opens the DESCRIPTION section, a paragraph a line.
 differ "manual page's description" "$description" \
@@ -79,6 +95,12 @@ for po in "$1"/po/*.po; do
     faults=$((faults + 1))
     continue
   fi
+  # Software centres cut a summary at 35 characters, in every language.
+  length=$(printf '%s' "$translated_summary" | LC_ALL=C.UTF-8 wc -m)
+  if ((length > 35)); then
+    echo "FAIL: po/$language.po's summary has $length characters, more than 35"
+    faults=$((faults + 1))
+  fi
   differ "morvik --help in $language, its second line" "$translated_summary." \
     "$(LANGUAGE=$language LC_ALL=C.UTF-8 "$game" --help | sed -n 2p)"
   differ "menu entry's Comment[$language]" "$translated_summary" \
@@ -87,6 +109,8 @@ for po in "$1"/po/*.po; do
     "$(sed -n "s:.*<summary xml\:lang=\"$language\">\(.*\)</summary>.*:\1:p" "$metainfo" | unxml)"
   differ "metadata's description in $language" "$translated_description" "$(translated_paragraphs "$language")"
   manual=$share/man/$language/man6/morvik.6
+  differ "$language manual page's manual title" ".ds morvik-manual $(translation "$po" Games)" \
+    "$(grep -m1 '^\.ds morvik-manual ' "$manual")"
   differ "$language manual page's name line" "morvik \\- $translated_summary" "$(sed -n '/^\.SH /{n;p;q}' "$manual")"
   # The description: its paragraphs open with \& and may be wrapped over several lines.
   differ "$language manual page's description" "$translated_description" \

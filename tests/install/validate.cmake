@@ -22,10 +22,6 @@ if(TOOL STREQUAL "appstreamcli")
   # AppStream before 1.0 does not know <developer> yet, the tag 1.0 has in place of <developer_name>:
   # a note that it is unknown, not a fault.
   string(REGEX REPLACE "I: [^\n]*: unknown-tag developer\n" "" said "${said}")
-  # AppStream 1.0 warns that no homepage is named: none is until the project is published (README,
-  # "What a release must fill in"). Alone, it fails the validation without being a fault.
-  string(REGEX REPLACE "W: [^\n]*: url-homepage-missing\n" "" said "${said}")
-  string(REGEX REPLACE "[^\n]*Validation failed: warnings: 1(, pedantic: [0-9]+)?\n" "" said "${said}")
   if(said MATCHES "^[ \n]*$")
     set(status 0)
   endif()

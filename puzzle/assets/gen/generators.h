@@ -8,9 +8,10 @@ namespace morvik::assetgen {
 // Each picture at `scale` device pixels to a pixel of its design (1 or 2), with that device
 // pixel ratio.
 QImage background(int scale);
-// The program icon, drawn at each of its sizes.
+// The program icon, drawn at each of its sizes, and the same drawing as a scalable SVG file.
 inline constexpr int iconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QImage icon(int size);
+QByteArray iconSvg();
 QImage emptyCellMarker(int scale);
 QImage puzzlePicture(int index, int scale);
 QImage animationFrame(int index, int scale);

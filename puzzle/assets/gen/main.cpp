@@ -1,5 +1,6 @@
 // morvik-assetgen: makes every picture and sound of the game.
-//   morvik-assetgen pictures DIR   writes the pictures that are embedded in the program
+//   morvik-assetgen pictures DIR   writes the pictures that are embedded in the program and
+//                                  icon.svg, the icon as the desktop scales it
 //   morvik-assetgen sounds DIR     writes the five sound files the game reads at run time and
 //                                  morvik.sf2, the instruments of the song
 #include "generators.h"
@@ -59,6 +60,7 @@ bool pictures(const QDir &dir)
               && save(dir, "background@2x.png", background(2));
     for (const int size : iconSizes)
         ok = ok && save(dir, QString("icon%1.png").arg(size), icon(size));
+    ok = ok && write(dir, "icon.svg", iconSvg());
     for (const auto &[scale, suffix] : {std::pair(1, ""), std::pair(2, "@2x")}) {
         ok = ok && save(dir, QString("marker%1.png").arg(suffix), emptyCellMarker(scale));
         for (int i = 0; ok && i < 15; ++i)
