@@ -1,5 +1,7 @@
 #include "keeper.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 
 namespace morvik::audio {
@@ -27,6 +29,10 @@ bool cueSounds(const Request::Cue &asked, const Progress::Cue &played)
     return asked.wave && !asked.paused && !(played.start == asked.start && played.frames >= asked.frames);
 }
 
+// alsa-lib writes lines of its own on standard error at every device that fails to open, eight at
+// each attempt on a machine without a card. The keeper says once what SDL makes of it instead.
+void unsaid(const char *, int, const char *, int, const char *, ...) {}
+
 }  // namespace
 
 Keeper::Keeper(Exchange &exchange, Renderer &renderer, const Lines &lines)
@@ -47,6 +53,7 @@ Keeper::~Keeper()
 
 void Keeper::keep()
 {
+    snd_lib_error_set_handler(unsaid);
     std::unique_lock lock(exchange_.mutex);
     while (!exchange_.closing) {
         const Request request = exchange_.request;
