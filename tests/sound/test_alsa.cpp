@@ -8,8 +8,6 @@
 
 #include <QtTest>
 
-#include <SDL.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -104,13 +102,6 @@ class TestAlsa : public QObject {
 private slots:
     void initTestCase()
     {
-        // Under sdl2-compat (SDL 3 behind SDL 2's interface, versions 2.32.50 and later) ALSA
-        // devices behave otherwise: a lost device is not reported to the game, and a device
-        // missing at the start is not always refused. Not handled yet.
-        SDL_version linked;
-        SDL_GetVersion(&linked);
-        if (linked.major == 2 && linked.minor == 32 && linked.patch >= 50)
-            QSKIP("sdl2-compat reports ALSA devices that fail or are lost otherwise; not handled yet");
         // No sound server to be found: SDL goes on to ALSA, as on a machine without one.
         const QString run = dir.filePath("run");
         QVERIFY(QDir().mkpath(run));

@@ -73,6 +73,7 @@ private:
     std::span<Output *const> outputs() const;
     bool anyOpen() const;
     bool anyLost() const;
+    bool isOpen(SDL_AudioDeviceID id) const;
     bool openDevice(Output &output, std::string &error);
     static void closeDevice(Output &output);
 
