@@ -98,7 +98,7 @@ Keeper::Wanted Keeper::wanted(const Request &request, const Progress &progress, 
         lastSong_ = now;
     if (cues)
         lastCue_ = now;
-    return {song || (request.song.wanted && now - lastSong_ < Linger), cues || (cuesAsked && now - lastCue_ < Linger)};
+    return {song || (request.song.wanted && now - lastSong_ < Linger), cues || (cuesAsked && now - lastCue_ < CueLinger)};
 }
 
 // One line on standard error when the sound goes, and one when it is back.
