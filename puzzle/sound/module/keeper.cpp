@@ -184,7 +184,7 @@ bool Keeper::anyOpen() const
 // when SDL's events are pumped: the keeper pumps them here, on its own thread, as no other part of
 // the game uses SDL's events. Where no server mixes, that event is taken for the loss of the
 // default device; a server's default, which SDL 3 follows, is left to it.
-bool Keeper::anyLost() const
+bool Keeper::anyLost()
 {
     bool removed = false;
     if (anyOpen()) {

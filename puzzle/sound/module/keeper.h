@@ -25,7 +25,8 @@ namespace morvik::audio {
 // Where a sound server mixes its clients (PulseAudio, PipeWire), the song and the cues go to it as
 // two streams: the song's with a long period, which wakes the process seldom, and the cues' with a
 // short one, so that a cue is heard soon after the move that plays it, open only while cues are
-// played and for a minute after. Elsewhere (ALSA, or SDL's disk and dummy drivers) one device at the short period plays both.
+// played and for a minute after. Elsewhere (ALSA, or SDL's disk and dummy drivers) one device at
+// the short period plays both.
 class Keeper {
 public:
     // A device's buffer: each callback renders this many frames, and each wakes the device's
@@ -76,7 +77,7 @@ private:
     void stopAudio();
     std::span<Output *const> outputs() const;
     bool anyOpen() const;
-    bool anyLost() const;
+    bool anyLost();
     bool isOpen(SDL_AudioDeviceID id) const;
     bool openDevice(Output &output, std::string &error);
     static void closeDevice(Output &output);
