@@ -174,11 +174,16 @@ StderrCapture::~StderrCapture()
 
 QStringList StderrCapture::lines()
 {
+    return everyLine().filter(QRegularExpression("^morvik: "));
+}
+
+QStringList StderrCapture::everyLine()
+{
     std::fflush(stderr);
     QFile file(file_.fileName());
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read back stderr: %s", qPrintable(file.errorString()));
-    return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^morvik: "));
+    return QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)

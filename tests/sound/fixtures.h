@@ -55,6 +55,8 @@ public:
     StderrCapture &operator=(const StderrCapture &) = delete;
     // The program's own lines ("morvik: ..."), leaving out the notes of SDL's drivers.
     QStringList lines();
+    // Every line, the libraries' included.
+    QStringList everyLine();
 
 private:
     QTemporaryFile file_;

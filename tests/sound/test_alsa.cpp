@@ -8,8 +8,6 @@
 
 #include <QtTest>
 
-#include <SDL.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -104,13 +102,6 @@ class TestAlsa : public QObject {
 private slots:
     void initTestCase()
     {
-        // Under sdl2-compat (SDL 3 behind SDL 2's interface, versions 2.32.50 and later) ALSA
-        // devices behave otherwise: a lost device is not reported to the game, and a device
-        // missing at the start is not always refused. Not handled yet.
-        SDL_version linked;
-        SDL_GetVersion(&linked);
-        if (linked.major == 2 && linked.minor == 32 && linked.patch >= 50)
-            QSKIP("sdl2-compat reports ALSA devices that fail or are lost otherwise; not handled yet");
         // No sound server to be found: SDL goes on to ALSA, as on a machine without one.
         const QString run = dir.filePath("run");
         QVERIFY(QDir().mkpath(run));
@@ -134,7 +125,7 @@ private slots:
         QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
         PipeReader reader(pipe);
         QVERIFY(reader.open());
-        writeConfig("pcm.!default { type hw card 7 device 0 }\n");
+        writeConfig(NoCard);
         StderrCapture errors;
         {
             auto device = std::make_shared<morvik::AudioDevice>();
@@ -156,8 +147,10 @@ private slots:
             QVERIFY(waitFor([&] { return music.position() > 1000; }));
             music.setCommand("stop");
         }
-        const QStringList lines = errors.lines();
-        QCOMPARE(lines.size(), 2);
+        // One line when there is no device and one when it is there, however often the device
+        // was tried meanwhile: none of alsa-lib's own.
+        const QStringList lines = errors.everyLine();
+        QVERIFY2(lines.size() == 2, qPrintable(lines.join('|')));
         QVERIFY2(lines[0].contains("no audio device"), qPrintable(lines[0]));
         QVERIFY2(lines[1].contains("is back (alsa)"), qPrintable(lines[1]));
     }
@@ -179,7 +172,7 @@ private slots:
         music.setCommand("play");
         QVERIFY(waitFor([&] { return music.position() > 0 && reader->heardAt() >= 0; }));
 
-        writeConfig("pcm.!default { type hw card 7 device 0 }\n");
+        writeConfig(NoCard);
         reader.reset();
         QVERIFY(waitFor([&] { return music.position() >= 0 && errors.lines().size() == 1; }, 10000));
         reader = std::make_unique<PipeReader>(second);
@@ -191,12 +184,20 @@ private slots:
         qInfo("heard %lld ms after the device was there again", heard);
         QVERIFY2(heard <= 2000, qPrintable(QString::number(heard)));
         music.setCommand("stop");
+        // Tried again and again meanwhile, the device's loss and return make one line each; SDL's
+        // driver may say once how it was lost, but alsa-lib says nothing.
         const QStringList lines = errors.lines();
-        QVERIFY2(lines.size() >= 2 && lines[0].contains("is gone"), qPrintable(lines.join('|')));
-        QVERIFY2(lines.back().contains("is back (alsa)"), qPrintable(lines.join('|')));
+        QVERIFY2(lines.size() == 2 && lines[0].contains("is gone"), qPrintable(lines.join('|')));
+        QVERIFY2(lines[1].contains("is back (alsa)"), qPrintable(lines.join('|')));
+        const QStringList alsaLib = errors.everyLine().filter(QRegularExpression("^ALSA lib "));
+        QVERIFY2(alsaLib.isEmpty(), qPrintable(alsaLib.join('|')));
     }
 
 private:
+    // A card that is not there: alsa-lib names it on standard error at every attempt to open it, as
+    // its default configuration does on a machine without a card.
+    static constexpr const char *NoCard = "pcm.!default { type hw card Missing device 0 }\n";
+
     static QByteArray fileDevice(const QString &pipe)
     {
         return "pcm.!default { type file slave.pcm { type null } file \"" + pipe.toLocal8Bit() + "\" format \"raw\" }\n";

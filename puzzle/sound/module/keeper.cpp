@@ -1,5 +1,7 @@
 #include "keeper.h"
 
+#include <alsa/asoundlib.h>
+
 #include <algorithm>
 
 namespace morvik::audio {
@@ -27,6 +29,10 @@ bool cueSounds(const Request::Cue &asked, const Progress::Cue &played)
     return asked.wave && !asked.paused && !(played.start == asked.start && played.frames >= asked.frames);
 }
 
+// alsa-lib writes lines of its own on standard error at every device that fails to open, eight at
+// each attempt on a machine without a card. The keeper says once what SDL makes of it instead.
+void unsaid(const char *, int, const char *, int, const char *, ...) {}
+
 }  // namespace
 
 Keeper::Keeper(Exchange &exchange, SongRenderer &song, CueMixer &cues, const Lines &lines)
@@ -47,6 +53,7 @@ Keeper::~Keeper()
 
 void Keeper::keep()
 {
+    snd_lib_error_set_handler(unsaid);
     std::unique_lock lock(exchange_.mutex);
     while (!exchange_.closing) {
         const Request request = exchange_.request;
@@ -91,7 +98,7 @@ Keeper::Wanted Keeper::wanted(const Request &request, const Progress &progress, 
         lastSong_ = now;
     if (cues)
         lastCue_ = now;
-    return {.song = song || (request.song.playing && now - lastSong_ < Linger), .cues = cues || (cuesAsked && now - lastCue_ < Linger)};
+    return {.song = song || (request.song.playing && now - lastSong_ < Linger), .cues = cues || (cuesAsked && now - lastCue_ < CueLinger)};
 }
 
 // One line on standard error when the sound goes, and one when it is back.
@@ -170,11 +177,33 @@ bool Keeper::anyOpen() const
     return std::any_of(allOutputs_.begin(), allOutputs_.end(), [](const Output *output) { return output->id != 0; });
 }
 
-bool Keeper::anyLost() const
+// SDL 2 stops a device that it has lost. SDL 3 (behind SDL 2's interface from Debian 14 on) keeps
+// calling back a default device that it has lost, in real time, to move it to the next default
+// once there is one; ALSA's default stays the same device, so the game would play on into
+// nothing. It tells of the loss only by an event for a device the game did not open (0), sent
+// when SDL's events are pumped: the keeper pumps them here, on its own thread, as no other part of
+// the game uses SDL's events. Where no server mixes, that event is taken for the loss of the
+// default device; a server's default, which SDL 3 follows, is left to it.
+bool Keeper::anyLost()
 {
-    return std::any_of(allOutputs_.begin(), allOutputs_.end(), [](const Output *output) {
+    bool removed = false;
+    if (anyOpen()) {
+        SDL_PumpEvents();
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) > 0) {
+            const SDL_AudioDeviceID which = event.adevice.which;
+            removed = removed || (!event.adevice.iscapture && ((which == 0 && !serverMixes_) || isOpen(which)));
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    return removed || std::any_of(allOutputs_.begin(), allOutputs_.end(), [](const Output *output) {
         return output->id && SDL_GetAudioDeviceStatus(output->id) == SDL_AUDIO_STOPPED;
     });
+}
+
+bool Keeper::isOpen(SDL_AudioDeviceID id) const
+{
+    return id && std::any_of(allOutputs_.begin(), allOutputs_.end(), [id](const Output *output) { return output->id == id; });
 }
 
 // Exactly 44.1 kHz stereo 16-bit, as the cues and the synth are: SDL converts if the server

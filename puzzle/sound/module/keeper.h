@@ -26,19 +26,24 @@ namespace morvik::audio {
 // Where a sound server mixes its clients (PulseAudio, PipeWire), the song and the cues go to it as
 // two streams: the song's with a long period, which wakes the process seldom, and the cues' with a
 // short one, so that a cue is heard soon after the move that plays it, open only while cues are
-// played. Elsewhere (ALSA, or SDL's disk and dummy drivers) one device at the short period plays both.
+// played and for a minute after. Elsewhere (ALSA, or SDL's disk and dummy drivers) one device at
+// the short period plays both.
 class Keeper {
 public:
     // A device's buffer: each callback renders this many frames, and each wakes the device's
     // thread. A cue starts at the next callback of its device, so its buffer sets how late it is
-    // heard. Through a sound server the cues' device is open only while cues are played and the
-    // song's wakes a sixteenth as often; elsewhere one device plays both.
+    // heard. Through a sound server the cues' device is open only while cues are played (and a
+    // while after) and the song's wakes a sixteenth as often; elsewhere one device plays both.
     static constexpr int CueFrames = 256;
     static constexpr int SongFrames = 4096;
     static constexpr int SharedFrames = 512;
     // A deck whose last command was play keeps its device open this long after its last sound, so
     // that a cue soon after is not held up by the opening of a stream.
     static constexpr std::chrono::seconds Linger{10};
+    // The cues' longer: opening their stream again costs PipeWire 20 to 90 ms, which a cue after a
+    // player's pause for thought would wait, and while open it takes 1.5 to 3.5 % of a core. A
+    // game left alone for a minute lets go of it.
+    static constexpr std::chrono::seconds CueLinger{60};
 
     Keeper(Exchange &exchange, SongRenderer &song, CueMixer &cues, const Lines &lines);
     // Closes the devices, after the exchange has been told it is closing.
@@ -76,7 +81,8 @@ private:
     void stopAudio();
     std::span<Output *const> outputs() const;
     bool anyOpen() const;
-    bool anyLost() const;
+    bool anyLost();
+    bool isOpen(SDL_AudioDeviceID id) const;
     bool openDevice(Output &output, std::string &error);
     static void closeDevice(Output &output);
 
