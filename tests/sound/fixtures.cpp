@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -204,6 +205,14 @@ QString missingServerProgram()
         if (QStandardPaths::findExecutable(program).isEmpty())
             return program;
     return {};
+}
+
+bool sdl3Behind()
+{
+    void *sdl3 = ::dlopen("libSDL3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (sdl3)
+        ::dlclose(sdl3);
+    return sdl3 != nullptr;
 }
 
 Server::Server(QString kind, QString script) : kind_(std::move(kind)), script_(std::move(script)) {}

@@ -71,6 +71,10 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs = 30000);
 // The first program a private sound server needs that is not installed, or nothing.
 QString missingServerProgram();
 
+// Whether the audio module's SDL 2 is SDL 3 behind SDL 2's interface (sdl2-compat), once the
+// module has started SDL's audio.
+bool sdl3Behind();
+
 // A private sound server, PulseAudio or PipeWire, in a folder of its own (through the given
 // sound-server.sh), and a recorder of its sink's monitor.
 class Server {

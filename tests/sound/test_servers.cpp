@@ -127,8 +127,9 @@ private slots:
     void noStreamWhenSilent_data() { kinds(); }
 
     // The song and the cues are streams of their own: the cues' comes with a cue and goes with
-    // the cues sent "stop", the song playing on. With the music stopped too, the game holds no
-    // stream once the last cue has ended; the music or a cue played brings one back at once.
+    // the cues sent "stop", the song playing on. SDL 3 mixes a process's devices into one stream,
+    // which song and cues share there. With the music stopped too, the game holds no stream once
+    // the last cue has ended; the music or a cue played brings one back at once.
     void noStreamWhenSilent()
     {
         QVERIFY(server->start());
@@ -139,7 +140,8 @@ private slots:
         QVERIFY(waitFor([&] { return music.position() > 500 && server->streams().size() == 1; }));
         effects.setFileName(path("cue.wav"));
         effects.setCommand("play");
-        QVERIFY(waitFor([&] { return server->streams().size() == 2; }));
+        const qsizetype both = fixtures::sdl3Behind() ? 1 : 2;
+        QVERIFY(waitFor([&] { return effects.position() > 0 && server->streams().size() == both; }));
         QVERIFY(waitFor([&] { return effects.position() == 250; }));
         effects.setCommand("stop");
         QVERIFY(waitFor([&] { return server->streams().size() == 1; }));

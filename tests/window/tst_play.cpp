@@ -45,7 +45,7 @@ void TestPlay::slidingGame()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QVERIFY(w.waitActive());
     QTest::mouseClick(w.form.Option1, Qt::LeftButton);
     QCOMPARE(w.form.state.GameMode, 1);
     QVERIFY(w.form.Option1->isChecked());
@@ -192,7 +192,7 @@ void TestPlay::assemblyGameFromTheKeyboard()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QVERIFY(w.waitActive());
     // Tray and board are hidden at start, and Tab passes them by.
     QCOMPARE(QApplication::focusWidget(), w.form.Check2);
     QVERIFY(!w.tabTo(w.form.Picture1));
@@ -241,7 +241,7 @@ void TestPlay::slidingWithTheTrayFocused()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QVERIFY(w.waitActive());
     QVERIFY(w.tabTo(w.form.Option1));
     w.type(Qt::Key_Space);
     QCOMPARE(w.form.state.GameMode, 1);

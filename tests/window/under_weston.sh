@@ -4,7 +4,8 @@
 set -euo pipefail
 command -v weston >/dev/null || { echo "SKIP: weston is not installed (scripts/deps.sh installs it)"; exit 77; }
 plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
-[[ -e "$plugins/platforms/libqwayland-generic.so" ]] \
+# Older Qt names the plugin libqwayland-generic.so, newer Qt libqwayland.so.
+compgen -G "$plugins/platforms/libqwayland*.so" >/dev/null \
   || { echo "SKIP: Qt's Wayland platform is not installed (qt6-wayland; scripts/deps.sh installs it)"; exit 77; }
 
 runtime=$(mktemp -d)

@@ -75,6 +75,16 @@ struct Window {
         }
     }
 
+    // Waits until the window is active. On Wayland the window is so for its widgets once open()
+    // has made it active, and only the compositor could make the platform's window active too,
+    // which newer Qt's qWaitForWindowActive waits for.
+    bool waitActive()
+    {
+        if (QGuiApplication::platformName() == "wayland")
+            return QTest::qWaitFor([this] { return form.isActiveWindow(); });
+        return QTest::qWaitForWindowActive(&form);
+    }
+
     QWidget *keyTarget() { return QApplication::focusWidget() ? QApplication::focusWidget() : &form; }
 
     // What a cue sends to the effect player.

@@ -1,6 +1,7 @@
 #include "keeper.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -27,6 +28,15 @@ bool songSounds(const Request::Song &asked, const Progress::Song &played)
 bool cueSounds(const Request::Cue &asked, const Progress::Cue &played)
 {
     return asked.wave && !asked.paused && !(played.start == asked.start && played.frames >= asked.frames);
+}
+
+// Whether SDL 2's interface is served by SDL 3 (sdl2-compat), which it has loaded by now.
+bool sdl3Behind()
+{
+    void *sdl3 = ::dlopen("libSDL3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (sdl3)
+        ::dlclose(sdl3);
+    return sdl3 != nullptr;
 }
 
 // alsa-lib writes lines of its own on standard error at every device that fails to open, eight at
@@ -145,7 +155,9 @@ void Keeper::closeUnwanted(const Wanted &wants)
 }
 
 // SDL's audio, started if it is not, with the driver SDL chooses (SDL_AUDIODRIVER, when set,
-// still decides), and whether that driver is a sound server's.
+// still decides), and whether that driver is a sound server's that gets each device as a stream of
+// its own: SDL 3 mixes every device of the process into one stream of the default's, at the period
+// of the first opened, so the game opens one device there, as on ALSA.
 bool Keeper::startAudio(std::string &error)
 {
     if (SDL_WasInit(SDL_INIT_AUDIO))
@@ -155,7 +167,7 @@ bool Keeper::startAudio(std::string &error)
         return false;
     }
     const std::string driver = SDL_GetCurrentAudioDriver();
-    serverMixes_ = driver == "pulseaudio" || driver == "pipewire";
+    serverMixes_ = (driver == "pulseaudio" || driver == "pipewire") && !sdl3Behind();
     return true;
 }
 
@@ -179,11 +191,11 @@ bool Keeper::anyOpen() const
 
 // SDL 2 stops a device that it has lost. SDL 3 (behind SDL 2's interface from Debian 14 on) keeps
 // calling back a default device that it has lost, in real time, to move it to the next default
-// once there is one; ALSA's default stays the same device, so the game would play on into
-// nothing. It tells of the loss only by an event for a device the game did not open (0), sent
-// when SDL's events are pumped: the keeper pumps them here, on its own thread, as no other part of
-// the game uses SDL's events. Where no server mixes, that event is taken for the loss of the
-// default device; a server's default, which SDL 3 follows, is left to it.
+// once there is one; ALSA's default stays the same device, and a sound server that has gone away
+// names no other, so the game would play on into nothing. It tells of the loss only by an event
+// for a device the game did not open (0), sent when SDL's events are pumped: the keeper pumps them
+// here, on its own thread, as no other part of the game uses SDL's events, and takes that event
+// for the loss of the default device.
 bool Keeper::anyLost()
 {
     bool removed = false;
@@ -192,7 +204,7 @@ bool Keeper::anyLost()
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) > 0) {
             const SDL_AudioDeviceID which = event.adevice.which;
-            removed = removed || (!event.adevice.iscapture && ((which == 0 && !serverMixes_) || isOpen(which)));
+            removed = removed || (!event.adevice.iscapture && (which == 0 || isOpen(which)));
         }
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

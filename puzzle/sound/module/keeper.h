@@ -26,8 +26,8 @@ namespace morvik::audio {
 // Where a sound server mixes its clients (PulseAudio, PipeWire), the song and the cues go to it as
 // two streams: the song's with a long period, which wakes the process seldom, and the cues' with a
 // short one, so that a cue is heard soon after the move that plays it, open only while cues are
-// played and for a minute after. Elsewhere (ALSA, or SDL's disk and dummy drivers) one device at
-// the short period plays both.
+// played and for a minute after. Elsewhere (ALSA, SDL's disk and dummy drivers, or SDL 3, which
+// mixes a process's devices into one stream) one device at the short period plays both.
 class Keeper {
 public:
     // A device's buffer: each callback renders this many frames, and each wakes the device's
