@@ -72,12 +72,14 @@ differ "manual page's description" "$description" \
      sed 's/^\\&//; s/\\e/\\/g')"
 
 # The translation of an English text in a .po, as the build merges it: none where it is fuzzy.
+# awk reads the catalogue to its end: leaving early would end msgattrib by SIGPIPE, and the pipeline
+# would fail whenever msgattrib had more to write than a pipe holds.
 translation() {  # translation PO TEXT
   local id=${2//\\/\\\\}
   id=${id//\"/\\\"}
   msgattrib --no-fuzzy --no-obsolete --no-wrap "$1" |
     ID=$id awk '$0 == "msgid \"" ENVIRON["ID"] "\"" {found = 1; next}
-                found && /^msgstr "/ {print substr($0, 9, length($0) - 9); exit}' |
+                found && !done && /^msgstr "/ {print substr($0, 9, length($0) - 9); done = 1}' |
     sed 's/\\"/"/g; s/\\\\/\\/g'
 }
 # The paragraphs of a description in the language's <p xml:lang=...> elements, a line each.
