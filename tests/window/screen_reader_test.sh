@@ -71,14 +71,25 @@ def say(text, *args):
 def cell_says(name, what):
     return re.fullmatch(say("Column %1, row %2, " + what, "[0-9]", "[0-9]"), name) is not None
 
+def game_ended():
+    try:
+        with open(f"/proc/{GAME_PID}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except FileNotFoundError:
+        return True
+
+# A loaded machine may take a while to start the game and its accessibility bus; a game that ends
+# meanwhile has failed, and its output below says why.
 def find_app():
-    for _ in range(100):
+    for _ in range(300):
         desktop = pyatspi.Registry.getDesktop(0)
         for app in desktop:
             if app is not None and app.name == "morvik":
                 return app
+        if game_ended():
+            sys.exit("FAIL: the game ended before it showed up on the accessibility bus")
         time.sleep(0.1)
-    sys.exit("FAIL: the game never showed up on the accessibility bus")
+    sys.exit("FAIL: the game never showed up on the accessibility bus in 30 s")
 
 def walk(node, depth=0):
     yield node, depth
@@ -264,5 +275,9 @@ PY
   status=$?
   kill $game 2>/dev/null
   wait $game 2>/dev/null
+  if [ $status -ne 0 ]; then
+    echo "--- what the game wrote:"
+    cat game.log
+  fi
   exit $status
 '
