@@ -10,16 +10,8 @@ namespace {
 constexpr std::int16_t cheatWord[5] = {'h', 'o', 'p', 'l', 'a'};
 }  // namespace
 
-std::string numberText(int value)
-{
-    std::string text = std::to_string(value);
-    if (value >= 0)
-        text.insert(text.begin(), ' ');
-    return text;
-}
-
-Game::Game(Module1 &state, CuePlayer &cues, Random &random, EventLoop &loop)
-    : state(state), cues_(cues), random_(random), loop_(loop)
+Game::Game(CuePlayer &cues, Random &random, EventLoop &loop, PictureCutter &cutter)
+    : cues_(cues), random_(random), loop_(loop), cutter_(cutter)
 {
 }
 
@@ -27,35 +19,33 @@ Game::Game(Module1 &state, CuePlayer &cues, Random &random, EventLoop &loop)
 Holding Game::holding(const Picture &picture, const Picture &empty, int number) const
 {
     if (picture == empty)
-        return {true, std::nullopt};
-    if (picture == controls.Picture4 || picture == controls.Picture5)
-        return {false, std::nullopt};
-    return {false, number};
+        return Holding::empty();
+    if (picture == puzzle.emptyCellMarker || picture == puzzle.emptyTrayMarker)
+        return Holding::neither();
+    return Holding::of(number);
 }
 
 Holding Game::inBox(Place place, int box) const
 {
     if (place == Place::Tray)
-        return holding(controls.Picture1[box].picture, controls.Picture5, state.TrayPiece[box]);
-    return holding(controls.Picture2[box].picture, controls.Picture4, state.BoardPiece[box]);
+        return holding(puzzle.tray[box].picture, puzzle.emptyTrayMarker, puzzle.trayPiece[box]);
+    return holding(puzzle.board[box].picture, puzzle.emptyCellMarker, puzzle.boardPiece[box]);
 }
 
 Holding Game::inHand() const
 {
-    return holding(controls.Picture3.picture, controls.Picture4, state.HandPiece);
+    return holding(puzzle.hand.picture, puzzle.emptyCellMarker, puzzle.handPiece);
 }
 
-// Boxes move a whole cell at a time, so a box is shown at a cell when it stands at the cell's place.
+// Board boxes never move; a tray box is shown at the cell where it stands.
 int Game::boxAt(Place place, int cell) const
 {
     const bool tray = place == Place::Tray;
-    const Box *boxes = tray ? controls.Picture1 : controls.Picture2;
     const auto &stacking = tray ? trayStacking : boardStacking;
-    const int left = tray ? trayLeft(cell % 10) : boardLeft(cell % 10);
-    const int top = tray ? trayTop(cell / 10) : boardTop(cell / 10);
     for (auto n = stacking.rbegin(); n != stacking.rend(); ++n) {
-        const Box &box = boxes[*n];
-        if (box.visible && box.left == left && box.top == top)
+        const bool there = tray ? puzzle.tray[*n].cell == Cell::of(cell) : *n == cell;
+        const Box &box = tray ? puzzle.tray[*n] : puzzle.board[*n];
+        if (box.visible && there)
             return *n;
     }
     return -1;
@@ -64,7 +54,7 @@ int Game::boxAt(Place place, int cell) const
 Holding Game::inCell(Place place, int cell) const
 {
     const int box = boxAt(place, cell);
-    return box < 0 ? Holding{} : inBox(place, box);
+    return box < 0 ? Holding::empty() : inBox(place, box);
 }
 
 bool Game::stillCurrent(unsigned start) const
@@ -85,69 +75,59 @@ int Game::draw(int range)
     return static_cast<int>(static_cast<double>(random_.draw()) * range);
 }
 
-void Game::StartGame()
+void Game::startGame()
 {
     ++gameStarts_;
     const unsigned start = gameStarts_;
-    PreparePicture();
+    preparePicture();
     if (!stillCurrent(start))
         return;
-    LayOutBoard();
-    ShufflePieces();
+    layOutBoard();
+    shufflePieces();
 }
 
-void Game::PreparePicture()
+void Game::preparePicture()
 {
-    if (state.PictureNo == 15)
-        state.PictureNo = 0;
-    PictureClip1.setPicture(controls.Picture6[state.PictureNo]);
-    controls.Image1 = PictureClip1.picture();
-    controls.Label1 = numberText(state.PictureNo + 1);
-    controls.Picture3.visible = true;
+    if (puzzle.pictureNo == 15)
+        puzzle.pictureNo = 0;
+    puzzle.clipSource = puzzle.pictureStore[puzzle.pictureNo];
+    puzzle.preview = puzzle.clipSource;
+    puzzle.pictureNumber = numberText(puzzle.pictureNo + 1);
+    puzzle.hand.visible = true;
     loop_.yield();
 }
 
-void Game::LayOutBoard()
+void Game::layOutBoard()
 {
-    controls.Picture2[99].picture = controls.Picture5;
-    int n = 0;
-    for (state.BlankY = 0; state.BlankY <= 9; ++state.BlankY) {
-        for (state.BlankX = 0; state.BlankX <= 9; ++state.BlankX) {
-            const int column = state.BlankX;
-            const int row = state.BlankY;
-            state.Grid[column][row] = static_cast<std::int16_t>(n);
-            state.TrayPiece[n] = static_cast<std::int16_t>(n);
-            state.BoardPiece[n] = 0;
-            if (!(n == 99 && state.GameMode == 1)) {
-                Box &tray = controls.Picture1[n];
-                Box &board = controls.Picture2[n];
-                if (state.GameMode != 0) {
-                    tray.picture = PictureClip1.GraphicCell(static_cast<std::int16_t>(n));
-                    board.picture = controls.Picture4;
-                    tray.visible = true;
-                    board.visible = true;
-                } else {
-                    tray.visible = false;
-                    board.visible = false;
-                }
-                tray.top = trayTop(row);
-                tray.left = trayLeft(column);
-                tray.toolTip = state.GameMode == 1
-                    ? numberText(n) + " = " + numberText(column) + "," + numberText(row)
-                    : "";
-            }
-            ++n;
+    Puzzle &p = puzzle;
+    p.board[99].picture = p.emptyTrayMarker;
+    for (int n = 0; n < 100; ++n) {
+        const Cell home = Cell::of(n);
+        p.trayPiece[n] = static_cast<std::int16_t>(n);
+        p.boardPiece[n] = 0;
+        if (n == 99 && p.mode == Mode::Sliding)
+            continue;  // the blank's boxes stay as they are
+        TrayBox &tray = p.tray[n];
+        Box &board = p.board[n];
+        if (p.mode != Mode::Idle) {
+            tray.picture = cutter_.cut(p.clipSource, n);
+            board.picture = p.emptyCellMarker;
         }
+        tray.visible = p.mode != Mode::Idle;
+        board.visible = p.mode != Mode::Idle;
+        tray.cell = home;
+        tray.toolTip = p.mode == Mode::Sliding
+            ? numberText(n) + " = " + numberText(home.column) + "," + numberText(home.row)
+            : "";
     }
-    state.Grid[9][9] = 0;
-    state.BlankX = 9;
-    state.BlankY = 9;
+    p.blank = Cell::of(99);
+    p.laidOut = true;
 }
 
-void Game::ShufflePieces()
+void Game::shufflePieces()
 {
-    if (state.GameMode == 1) {
-        int barred = 0;
+    if (puzzle.mode == Mode::Sliding) {
+        Direction barred = BlankDown;
         if (!yieldToEvents())
             return;
         for (int leg = 0; leg <= 50; ++leg) {
@@ -155,204 +135,150 @@ void Game::ShufflePieces()
             const int steps = draw(7) + 5;
             for (int step = 0; step <= steps; ++step) {
                 random_.reseed();
-                int direction = draw(4);
+                auto direction = static_cast<Direction>(draw(4));
                 while (direction == barred)
-                    direction = draw(4);
-                switch (direction) {
-                case 0:
-                    if (state.BlankY < 9) {
-                        BlankDown();
-                        barred = 1;
-                    }
-                    break;
-                case 1:
-                    if (state.BlankY > 0) {
-                        BlankUp();
-                        barred = 0;
-                    }
-                    break;
-                case 2:
-                    if (state.BlankX < 9) {
-                        BlankRight();
-                        barred = 3;
-                    }
-                    break;
-                default:
-                    if (state.BlankX > 0) {
-                        BlankLeft();
-                        barred = 2;
-                    }
-                    break;
+                    direction = static_cast<Direction>(draw(4));
+                if (canMove(direction)) {
+                    moveBlank(direction);
+                    barred = moves[direction].opposite;
                 }
             }
         }
     }
-    if (state.GameMode == 2) {
-        Box &hand = controls.Picture3;
+    if (puzzle.mode == Mode::Assembly) {
+        // The hand holds each picture on its way from one box to the other.
+        Box &hand = puzzle.hand;
         for (int exchange = 0; exchange <= 100; ++exchange) {
             random_.reseed();
             const int a = draw(100);
             random_.reseed();
             const int b = draw(100);
-            hand.picture = controls.Picture1[b].picture;
-            controls.Picture1[b].picture = controls.Picture1[a].picture;
-            controls.Picture1[a].picture = hand.picture;
-            std::swap(state.TrayPiece[a], state.TrayPiece[b]);
+            hand.picture = puzzle.tray[b].picture;
+            puzzle.tray[b].picture = puzzle.tray[a].picture;
+            puzzle.tray[a].picture = hand.picture;
+            std::swap(puzzle.trayPiece[a], puzzle.trayPiece[b]);
         }
-        hand.picture = controls.Picture4;
+        hand.picture = puzzle.emptyCellMarker;
     }
 }
 
-void Game::BlankDown()
+bool Game::canMove(Direction direction) const
 {
-    auto &s = state;
-    ++s.BlankY;
-    s.Grid[s.BlankX][s.BlankY - 1] = s.Grid[s.BlankX][s.BlankY];
-    s.Grid[s.BlankX][s.BlankY] = 0;
-    controls.Picture1[s.Grid[s.BlankX][s.BlankY - 1]].top -= 360;
+    const Cell to = puzzle.blank + moves[direction].step;
+    return to.column >= 0 && to.column <= 9 && to.row >= 0 && to.row <= 9;
 }
 
-void Game::BlankUp()
+// The tile at the blank's new cell slides one cell the other way, into the blank's old cell.
+void Game::moveBlank(Direction direction)
 {
-    auto &s = state;
-    --s.BlankY;
-    s.Grid[s.BlankX][s.BlankY + 1] = s.Grid[s.BlankX][s.BlankY];
-    s.Grid[s.BlankX][s.BlankY] = 0;
-    controls.Picture1[s.Grid[s.BlankX][s.BlankY + 1]].top += 360;
+    const Cell step = moves[direction].step;
+    puzzle.blank = puzzle.blank + step;
+    TrayBox &tile = puzzle.tray[tileAt(puzzle.blank)];
+    tile.cell = tile.cell - step;
 }
 
-void Game::BlankRight()
+// Tiles 0..98 stand on the 99 cells other than the blank's, one on each; box 99 is never a tile.
+int Game::tileAt(Cell cell) const
 {
-    auto &s = state;
-    ++s.BlankX;
-    s.Grid[s.BlankX - 1][s.BlankY] = s.Grid[s.BlankX][s.BlankY];
-    s.Grid[s.BlankX][s.BlankY] = 0;
-    controls.Picture1[s.Grid[s.BlankX - 1][s.BlankY]].left -= 360;
-}
-
-void Game::BlankLeft()
-{
-    auto &s = state;
-    --s.BlankX;
-    s.Grid[s.BlankX + 1][s.BlankY] = s.Grid[s.BlankX][s.BlankY];
-    s.Grid[s.BlankX][s.BlankY] = 0;
-    controls.Picture1[s.Grid[s.BlankX + 1][s.BlankY]].left += 360;
+    if (puzzle.laidOut)
+        for (int n = 0; n < 99; ++n)
+            if (puzzle.tray[n].cell == cell)
+                return n;
+    return 0;
 }
 
 void Game::completePicture()
 {
     cues_.play(Cue::Completion);
-    ++state.PictureNo;
-    StartGame();
+    ++puzzle.pictureNo;
+    startGame();
 }
 
-void Game::KeyPress(std::int16_t key)
+void Game::typeKey(std::int16_t character)
 {
-    if (state.GameMode != 0) {
-        std::copy(state.KeyHistory + 1, state.KeyHistory + 5, state.KeyHistory);
-        state.KeyHistory[4] = key;
-        if (std::equal(cheatWord, cheatWord + 5, state.KeyHistory)) {
+    if (puzzle.mode != Mode::Idle) {
+        std::copy(puzzle.keyHistory + 1, puzzle.keyHistory + 5, puzzle.keyHistory);
+        puzzle.keyHistory[4] = character;
+        if (std::equal(cheatWord, cheatWord + 5, puzzle.keyHistory)) {
             completePicture();
             if (closed_)
                 return;
         }
     }
-    if (state.GameMode != 1)
+    if (puzzle.mode != Mode::Sliding)
         return;
-    switch (key) {
-    case '8':
-        if (state.BlankY < 9) {
-            cues_.play(Cue::Move);
-            BlankDown();
-        }
-        break;
-    case '2':
-        if (state.BlankY > 0) {
-            cues_.play(Cue::Move);
-            BlankUp();
-        }
-        break;
-    case '4':
-        if (state.BlankX < 9) {
-            cues_.play(Cue::Move);
-            BlankRight();
-        }
-        break;
-    case '6':
-        if (state.BlankX > 0) {
-            cues_.play(Cue::Move);
-            BlankLeft();
-        }
-        break;
-    default:
-        break;
+    const auto move = std::find_if(moves, moves + 4, [&](const Move &m) { return m.key == character; });
+    const auto direction = static_cast<Direction>(move - moves);
+    if (move != moves + 4 && canMove(direction)) {
+        cues_.play(Cue::Move);
+        moveBlank(direction);
     }
 }
 
-void Game::ChooseSliding()
+void Game::chooseSliding()
 {
-    state.GameMode = 1;
-    controls.Picture1[99].visible = false;
-    StartGame();
+    puzzle.mode = Mode::Sliding;
+    puzzle.tray[99].visible = false;
+    startGame();
 }
 
-void Game::ChooseAssembly()
+void Game::chooseAssembly()
 {
-    state.GameMode = 2;
-    controls.Picture1[99].visible = true;
-    StartGame();
+    puzzle.mode = Mode::Assembly;
+    puzzle.tray[99].visible = true;
+    startGame();
 }
 
-void Game::ChooseIdle()
+void Game::chooseIdle()
 {
-    state.GameMode = 0;
-    controls.Picture1[99].visible = true;
-    LayOutBoard();
+    puzzle.mode = Mode::Idle;
+    puzzle.tray[99].visible = true;
+    layOutBoard();
 }
 
-void Game::TrayClick(std::int16_t index)
+void Game::clickTray(int box)
 {
-    if (state.GameMode != 2)
+    if (puzzle.mode != Mode::Assembly)
         return;
-    Box &tray = controls.Picture1[index];
-    Box &hand = controls.Picture3;
-    const bool boxEmpty = inBox(Place::Tray, index).empty;
-    const bool emptyHand = inHand().empty;
+    TrayBox &tray = puzzle.tray[box];
+    Box &hand = puzzle.hand;
+    const bool boxEmpty = inBox(Place::Tray, box).isEmpty();
+    const bool emptyHand = inHand().isEmpty();
     if (emptyHand && !boxEmpty) {
         hand.picture = tray.picture;
-        tray.picture = controls.Picture5;
-        state.HandPiece = state.TrayPiece[index];
+        tray.picture = puzzle.emptyTrayMarker;
+        puzzle.handPiece = puzzle.trayPiece[box];
         cues_.play(Cue::PickAndPut);
     } else if (boxEmpty && !emptyHand) {
         tray.picture = hand.picture;
-        hand.picture = controls.Picture4;
-        state.TrayPiece[index] = state.HandPiece;
+        hand.picture = puzzle.emptyCellMarker;
+        puzzle.trayPiece[box] = puzzle.handPiece;
         cues_.play(Cue::PickAndPut);
     }
 }
 
-void Game::BoardClick(std::int16_t index)
+void Game::clickBoard(int cell)
 {
-    if (state.GameMode != 2)
+    if (puzzle.mode != Mode::Assembly)
         return;
-    Box &board = controls.Picture2[index];
-    Box &hand = controls.Picture3;
-    const bool cellEmpty = inBox(Place::Board, index).empty;
-    const bool emptyHand = inHand().empty;
+    Box &board = puzzle.board[cell];
+    Box &hand = puzzle.hand;
+    const bool cellEmpty = inBox(Place::Board, cell).isEmpty();
+    const bool emptyHand = inHand().isEmpty();
     if (cellEmpty && !emptyHand) {
         board.picture = hand.picture;
-        hand.picture = controls.Picture4;
-        state.BoardPiece[index] = state.HandPiece;
+        hand.picture = puzzle.emptyCellMarker;
+        puzzle.boardPiece[cell] = puzzle.handPiece;
         cues_.play(Cue::PickAndPut);
-        if (state.BoardPiece[index] == index) {
+        if (puzzle.boardPiece[cell] == cell) {
             cues_.play(Cue::CorrectPiece);
             if (boardComplete())
                 completePicture();
         }
     } else if (emptyHand && !cellEmpty) {
         hand.picture = board.picture;
-        board.picture = controls.Picture4;
-        state.HandPiece = state.BoardPiece[index];
+        board.picture = puzzle.emptyCellMarker;
+        puzzle.handPiece = puzzle.boardPiece[cell];
         cues_.play(Cue::PickAndPut);
     }
 }
@@ -361,18 +287,18 @@ void Game::BoardClick(std::int16_t index)
 bool Game::boardComplete() const
 {
     for (int k = 0; k < 100; ++k) {
-        if (inBox(Place::Board, k).empty || state.BoardPiece[k] != k)
+        if (inBox(Place::Board, k).isEmpty() || puzzle.boardPiece[k] != k)
             return false;
     }
     return true;
 }
 
-void Game::AdvanceAnimation()
+void Game::advanceAnimation()
 {
-    ++state.AnimFrame;
-    if (state.AnimFrame == 16)
-        state.AnimFrame = 0;
-    controls.Image2 = controls.Picture7[state.AnimFrame];
+    ++puzzle.animFrame;
+    if (puzzle.animFrame == 16)
+        puzzle.animFrame = 0;
+    puzzle.titleAnimation = puzzle.frameStore[puzzle.animFrame];
 }
 
 }  // namespace morvik

@@ -1,59 +1,65 @@
 #pragma once
 
-#include "controls.h"
 #include "grid_cursor.h"
-#include "module1.h"
-#include "picture_clip.h"
 #include "ports.h"
+#include "puzzle.h"
 
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace morvik {
 
-// The two grids where pieces lie.
-enum class Place { Tray, Board };
+// The four moves of the blank, numbered as the shuffle draws them.
+enum Direction { BlankDown, BlankUp, BlankRight, BlankLeft };
 
-// What a tray cell, a board cell or the hand holds, told by the picture shown there. A place is
-// empty when it shows its own empty marker: the tray's is no picture, the board's and the hand's
-// the empty-cell marker. A place that shows a piece's picture holds that piece, whose number the
-// state keeps for the place. A place can show neither: the hand shows no picture until the first
-// assembly game, and board cell 99 in sliding mode shows the tray's marker; it is then not empty,
-// and no piece lies there.
-struct Holding {
-    bool empty = true;
-    std::optional<int> piece;
-    friend bool operator==(const Holding &, const Holding &) = default;
+// A blank move: the key that makes it, where the blank goes, and the move that undoes it. The tile
+// that slides goes the other way, into the blank's old cell.
+struct Move {
+    std::int16_t key;
+    Cell step;
+    Direction opposite;
 };
 
-// The rules of both ways to play, over the puzzle state and the controls it owns. The window turns
-// its events into calls here and draws what `controls` holds afterwards.
+// "8" slides the tile below the blank up, "2" the one above down, "4" the one to the right left
+// and "6" the one to the left right.
+constexpr Move moves[4] = {
+    {'8', {0, 1}, BlankUp},
+    {'2', {0, -1}, BlankDown},
+    {'4', {1, 0}, BlankLeft},
+    {'6', {-1, 0}, BlankRight},
+};
+
+// The rules of both ways to play, over the puzzle they own. The window turns its events into
+// calls here and draws what `puzzle` holds afterwards.
 class Game {
 public:
-    Game(Module1 &state, CuePlayer &cues, Random &random, EventLoop &loop);
+    Game(CuePlayer &cues, Random &random, EventLoop &loop, PictureCutter &cutter);
 
-    Module1 &state;
-    Controls controls;
-    PictureClip PictureClip1;
+    Puzzle puzzle;
 
     // What the window's handlers do.
-    void KeyPress(std::int16_t key);
-    void ChooseSliding();
-    void ChooseAssembly();
-    void ChooseIdle();
-    void TrayClick(std::int16_t index);
-    void BoardClick(std::int16_t index);
-    void AdvanceAnimation();
+    void typeKey(std::int16_t character);
+    void chooseSliding();
+    void chooseAssembly();
+    void chooseIdle();
+    void clickTray(int box);
+    void clickBoard(int cell);
+    void advanceAnimation();
     // The window is going away: a game start waiting in a yield is abandoned after it.
-    void Close() { closed_ = true; }
+    void close() { closed_ = true; }
     bool closed() const { return closed_; }
 
-    // The game-start sequence and its procedures.
-    void StartGame();
-    void PreparePicture();
-    void LayOutBoard();
-    void ShufflePieces();
+    // The game-start sequence and its steps.
+    void startGame();
+    void preparePicture();
+    void layOutBoard();
+    void shufflePieces();
+
+    // Whether the blank can go that way without leaving the grid, and the move itself, which
+    // assumes that it can: the caller tests.
+    bool canMove(Direction direction) const;
+    void moveBlank(Direction direction);
+    // The tile standing at a cell; 0 at the blank, as everywhere before the first layout.
+    int tileAt(Cell cell) const;
 
     // What lies where. The rules tell emptiness by these answers, and the window asks them.
     Holding inBox(Place place, int box) const;
@@ -66,12 +72,6 @@ public:
     // The keyboard cursors of the tray and the board.
     GridCursor &cursor(Place place) { return place == Place::Tray ? trayCursor_ : boardCursor_; }
     const GridCursor &cursor(Place place) const { return place == Place::Tray ? trayCursor_ : boardCursor_; }
-
-    // The blank moves. Each assumes that its move is possible: the caller tests the bounds.
-    void BlankDown();
-    void BlankUp();
-    void BlankRight();
-    void BlankLeft();
 
 private:
     Holding holding(const Picture &picture, const Picture &empty, int number) const;
@@ -86,13 +86,11 @@ private:
     CuePlayer &cues_;
     Random &random_;
     EventLoop &loop_;
+    PictureCutter &cutter_;
     GridCursor trayCursor_;
     GridCursor boardCursor_;
     unsigned gameStarts_ = 0;
     bool closed_ = false;
 };
-
-// A whole number as text, with one space before it when it is not negative: " 23", " 0", "-1".
-std::string numberText(int value);
 
 }  // namespace morvik

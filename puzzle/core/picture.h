@@ -1,39 +1,34 @@
 #pragma once
 
-#include <QImage>
-
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace morvik {
 
-// A reference to a picture object. Controls share picture objects: assigning a Picture hands over
-// the same object, never a copy of its pixels. Every object has a handle of its own, never 0; the
-// absence of a picture (a default Picture) has the handle 0. Two controls show the same picture
-// exactly when the handles are equal.
+// A reference to a picture object. Boxes share picture objects: assigning a Picture hands over the
+// same object, never a copy. Every object has a handle of its own, never 0; the absence of a
+// picture (a default Picture) has the handle 0. Two boxes show the same picture exactly when the
+// handles are equal. The rules see nothing but handles: whoever makes a picture keeps its pixels
+// in an object derived from Picture::Object.
 class Picture {
 public:
+    struct Object {
+        Object();
+        virtual ~Object() = default;
+        const std::int32_t handle;
+    };
+
     Picture() = default;
-    explicit Picture(QImage image);
-    // The pixels are made by `load` the first time they are asked for; the handle exists at once.
-    explicit Picture(std::function<QImage()> load);
-    // Lets go of the pixels of a picture made by `load`; they are made again when next asked for.
-    void unload() const;
+    explicit Picture(std::shared_ptr<const Object> object) : object_(std::move(object)) {}
 
     std::int32_t handle() const { return object_ ? object_->handle : 0; }
     bool isNull() const { return !object_; }
-    // Empty image for the absence of a picture.
-    const QImage &image() const;
+    // The maker's object, or null for the absence of a picture.
+    const Object *object() const { return object_.get(); }
 
     friend bool operator==(const Picture &a, const Picture &b) { return a.handle() == b.handle(); }
 
 private:
-    struct Object {
-        std::int32_t handle;
-        mutable std::function<QImage()> load;
-        mutable QImage image;
-    };
     std::shared_ptr<const Object> object_;
 };
 

@@ -3,7 +3,6 @@
 #include "harness.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -11,11 +10,11 @@
 namespace morvik::random_events {
 
 const GridKey gridKeys[10] = {
-    {Qt::Key_Left, false, 0, "left"},   {Qt::Key_Right, false, 0, "right"},
-    {Qt::Key_Up, false, 0, "up"},       {Qt::Key_Down, false, 0, "down"},
-    {Qt::Key_Home, false, 0, "home"},   {Qt::Key_End, false, 0, "end"},
-    {Qt::Key_Home, true, 0, "ctrl+home"}, {Qt::Key_End, true, 0, "ctrl+end"},
-    {Qt::Key_Space, false, ' ', "space"}, {Qt::Key_Return, false, '\r', "enter"},
+    {Key::Left, false, 0, "left"},   {Key::Right, false, 0, "right"},
+    {Key::Up, false, 0, "up"},       {Key::Down, false, 0, "down"},
+    {Key::Home, false, 0, "home"},   {Key::End, false, 0, "end"},
+    {Key::Home, true, 0, "ctrl+home"}, {Key::End, true, 0, "ctrl+end"},
+    {Key::Space, false, ' ', "space"}, {Key::Return, false, '\r', "enter"},
 };
 
 namespace {
@@ -38,41 +37,35 @@ struct Failed {
 
 // Everything a handler can change, to show that an overtaken game start changed nothing.
 struct Snapshot {
-    Module1 state;
-    Controls controls;
+    Puzzle puzzle;
     std::size_t cues = 0;
 };
 
 bool sameBox(const Box &a, const Box &b)
 {
-    return a.picture == b.picture && a.visible == b.visible && a.left == b.left && a.top == b.top
-        && a.toolTip == b.toolTip;
+    return a.picture == b.picture && a.visible == b.visible;
 }
 
 bool same(const Snapshot &a, const Snapshot &b)
 {
-    const Module1 &s = a.state;
-    const Module1 &t = b.state;
-    const bool state = s.BlankX == t.BlankX && s.BlankY == t.BlankY
-        && std::memcmp(s.Grid, t.Grid, sizeof s.Grid) == 0
-        && std::memcmp(s.TrayPiece, t.TrayPiece, sizeof s.TrayPiece) == 0
-        && std::memcmp(s.BoardPiece, t.BoardPiece, sizeof s.BoardPiece) == 0
-        && std::memcmp(s.KeyHistory, t.KeyHistory, sizeof s.KeyHistory) == 0
-        && s.GameMode == t.GameMode && s.PictureNo == t.PictureNo && s.HandPiece == t.HandPiece
-        && s.AnimFrame == t.AnimFrame && s.AppDir == t.AppDir && s.EffectCommand == t.EffectCommand;
-    const Controls &k = a.controls;
-    const Controls &l = b.controls;
-    bool controls = sameBox(k.Picture3, l.Picture3) && k.Image1 == l.Image1 && k.Image2 == l.Image2
-        && k.Label1 == l.Label1;
+    const Puzzle &s = a.puzzle;
+    const Puzzle &t = b.puzzle;
+    bool same = s.blank == t.blank && std::equal(s.trayPiece, s.trayPiece + 100, t.trayPiece)
+        && std::equal(s.boardPiece, s.boardPiece + 100, t.boardPiece)
+        && std::equal(s.keyHistory, s.keyHistory + 5, t.keyHistory) && s.mode == t.mode
+        && s.pictureNo == t.pictureNo && s.handPiece == t.handPiece && s.animFrame == t.animFrame
+        && sameBox(s.hand, t.hand) && s.preview == t.preview && s.titleAnimation == t.titleAnimation
+        && s.pictureNumber == t.pictureNumber;
     for (int n = 0; n < 100; ++n)
-        controls = controls && sameBox(k.Picture1[n], l.Picture1[n]) && sameBox(k.Picture2[n], l.Picture2[n]);
-    return state && controls && a.cues == b.cues;
+        same = same && sameBox(s.tray[n], t.tray[n]) && s.tray[n].cell == t.tray[n].cell
+            && s.tray[n].toolTip == t.tray[n].toolTip && sameBox(s.board[n], t.board[n]);
+    return same && a.cues == b.cues;
 }
 
 // One event in flight: the mode before it, the yields of its game start, and, if a newer start or
 // the closing overtook it in a yield, the state right after that yield.
 struct Frame {
-    std::int16_t modeBefore = 0;
+    Mode modeBefore = Mode::Idle;
     int yields = 0;
     bool overtaken = false;
     Snapshot afterYield;
@@ -137,8 +130,7 @@ public:
     }
 
 private:
-    Module1 &state() { return h_->state; }
-    Controls &controls() { return h_->game.controls; }
+    Puzzle &puzzle() { return h_->game.puzzle; }
     bool closed() const { return h_->game.closed(); }
 
     void openWindow()
@@ -187,7 +179,7 @@ private:
         const bool first = ++frames_[f].yields == 1;
         // In the first yield of a start the layout is still the old one: settled only if the mode
         // has not changed. In the second, before the walk, it is the solved sliding layout.
-        const bool settled = !first || (scopes_.back().settled && frames_[f].modeBefore == state().GameMode);
+        const bool settled = !first || (scopes_.back().settled && frames_[f].modeBefore == puzzle().mode);
         scopes_.push_back(Scope{settled});
         stats_.deepestYield = std::max(stats_.deepestYield, static_cast<int>(scopes_.size()) - 1);
         const int n = burst();
@@ -201,17 +193,17 @@ private:
         }
     }
 
-    Snapshot snapshot() { return {state(), controls(), h_->cues.size()}; }
+    Snapshot snapshot() { return {puzzle(), h_->cues.size()}; }
 
     void dispatch(const Event &e)
     {
         if (e.kind == Kind::Burst || closed())
             return;  // a burst means something only in a yield; a closed window takes no events
         ++stats_.events;
-        frames_.emplace_back().modeBefore = state().GameMode;
+        frames_.emplace_back().modeBefore = puzzle().mode;
         apply(e);
         if (fault_)
-            fault_(state(), controls());
+            fault_(puzzle());
         const Frame frame = std::move(frames_.back());
         frames_.pop_back();
         if (frame.yields > 0) {
@@ -241,37 +233,37 @@ private:
         Game &game = h_->game;
         switch (e.kind) {
         case Kind::Key:
-            game.KeyPress(e.arg);
+            game.typeKey(e.arg);
             break;
         case Kind::Tray:
-            game.TrayClick(e.arg);
+            game.clickTray(e.arg);
             break;
         case Kind::Board:
-            game.BoardClick(e.arg);
+            game.clickBoard(e.arg);
             break;
         // A click on an option button gives it the focus, and idle mode hides the grids.
         case Kind::Sliding:
             focus_ = 0;
-            game.ChooseSliding();
+            game.chooseSliding();
             break;
         case Kind::Assembly:
             focus_ = 0;
-            game.ChooseAssembly();
+            game.chooseAssembly();
             break;
         case Kind::Idle:
             focus_ = 0;
-            game.ChooseIdle();
+            game.chooseIdle();
             break;
         // Hidden grids take no focus.
         case Kind::Focus:
-            focus_ = state().GameMode != 0 ? e.arg : 0;
+            focus_ = puzzle().mode != Mode::Idle ? e.arg : 0;
             break;
         case Kind::GridKey: {
             // A typed character reaches the window's key handler first, wherever the focus is,
             // and then the focused control.
             const GridKey &key = gridKeys[e.arg];
             if (key.typed)
-                game.KeyPress(key.typed);
+                game.typeKey(key.typed);
             if (focus_ == 0 || closed())
                 break;
             GridCursor &cursor = game.cursor(place(focus_ - 1));
@@ -283,10 +275,10 @@ private:
             clickCell(e.arg / 100, e.arg % 100);
             break;
         case Kind::Tick:
-            game.AdvanceAnimation();
+            game.advanceAnimation();
             break;
         case Kind::Close:
-            game.Close();
+            game.close();
             break;
         case Kind::Burst:
             break;
@@ -304,47 +296,46 @@ private:
         ++stats_.cellClicks;
         stats_.nestedCellClicks += scopes_.size() > 1;
         if (grid == 0)
-            h_->game.TrayClick(static_cast<std::int16_t>(box));
+            h_->game.clickTray(static_cast<std::int16_t>(box));
         else
-            h_->game.BoardClick(static_cast<std::int16_t>(box));
+            h_->game.clickBoard(static_cast<std::int16_t>(box));
     }
 
     void check(bool settled)
     {
-        const Module1 &s = state();
-        const Controls &k = controls();
+        const Puzzle &s = puzzle();
         auto inRange = [](int value, int last) { return value >= 0 && value <= last; };
-        if (!inRange(s.PictureNo, 14))
-            fail("picture number " + std::to_string(s.PictureNo) + " out of 0..14");
-        if (!inRange(s.GameMode, 2))
-            fail("game mode " + std::to_string(s.GameMode) + " out of 0..2");
-        if (!inRange(s.AnimFrame, 15) || !(k.Image2.isNull() || k.Image2 == k.Picture7[s.AnimFrame]))
+        if (!inRange(s.pictureNo, 14))
+            fail("picture number " + std::to_string(s.pictureNo) + " out of 0..14");
+        if (!inRange(static_cast<int>(s.mode), 2))
+            fail("game mode " + std::to_string(static_cast<int>(s.mode)) + " out of 0..2");
+        if (!inRange(s.animFrame, 15) || !(s.titleAnimation.isNull() || s.titleAnimation == s.frameStore[s.animFrame]))
             fail("the animation display disagrees with its frame number");
-        if (!inRange(s.HandPiece, 99))
+        if (!inRange(s.handPiece, 99))
             fail("hand piece out of 0..99");
         for (int n = 0; n < 100; ++n)
-            if (!inRange(s.TrayPiece[n], 99) || !inRange(s.BoardPiece[n], 99))
+            if (!inRange(s.trayPiece[n], 99) || !inRange(s.boardPiece[n], 99))
                 fail("tray or board piece number out of 0..99");
-        const bool started = !k.Image1.isNull();
-        if (started ? k.Label1 != numberText(s.PictureNo + 1) || !(k.Image1 == k.Picture6[s.PictureNo])
-                    : k.Label1 != "1" || s.PictureNo != 0)
+        const bool started = !s.preview.isNull();
+        if (started ? s.pictureNumber != numberText(s.pictureNo + 1) || !(s.preview == s.pictureStore[s.pictureNo])
+                    : s.pictureNumber != "1" || s.pictureNo != 0)
             fail("the picture number, its label and the preview disagree");
         if (!settled)
             return;
-        if (!inRange(s.BlankX, 9) || !inRange(s.BlankY, 9))
+        if (!inRange(s.blank.column, 9) || !inRange(s.blank.row, 9))
             fail("blank out of the grid");
         if (!h_->slidingConsistent())
             fail("grid, blank and tile positions disagree");
         for (int n = 0; n < 99; ++n) {
-            const bool shown = s.GameMode != 0;
-            if (k.Picture1[n].visible != shown || k.Picture2[n].visible != shown)
+            const bool shown = s.mode != Mode::Idle;
+            if (s.tray[n].visible != shown || s.board[n].visible != shown)
                 fail("a tray box or board cell is shown or hidden against the mode");
-            if (s.GameMode == 1 && Harness::pieceShown(k.Picture1[n].picture) != n)
+            if (s.mode == Mode::Sliding && Harness::pieceShown(s.tray[n].picture) != n)
                 fail("a sliding tile shows another piece than its number");
         }
-        if (s.GameMode == 1 && k.Picture1[99].visible)
+        if (s.mode == Mode::Sliding && s.tray[99].visible)
             fail("the blank's tray box is shown in sliding mode");
-        if (s.GameMode == 2 && !h_->piecesConserved())
+        if (s.mode == Mode::Assembly && !h_->piecesConserved())
             fail("a piece is lost, doubled, or shown where its number says another");
     }
 
@@ -360,16 +351,16 @@ private:
             return {Kind::Key, cheat[cheat_++]};
         cheat_ = 0;
         // Walking the cursor to a cell mostly goes on until it is there.
-        if (walking_ && state().GameMode == 2 && chance() < 0.9)
+        if (walking_ && puzzle().mode == Mode::Assembly && chance() < 0.9)
             return anyWay(purposeful());
         walking_ = false;
         // Idle mode has little to play, so a mode is chosen sooner there.
-        if (chance() < (state().GameMode == 0 ? 0.05 : profile_.modeRate)) {
+        if (chance() < (puzzle().mode == Mode::Idle ? 0.05 : profile_.modeRate)) {
             const double r = chance();
             return {r < 0.4 ? Kind::Sliding : r < 0.85 ? Kind::Assembly : Kind::Idle};
         }
         // A player at work in assembly mode keeps at it.
-        if (state().GameMode == 2 && chance() < profile_.purposeRate / 2)
+        if (puzzle().mode == Mode::Assembly && chance() < profile_.purposeRate / 2)
             return anyWay(purposeful());
         const double r = chance();
         if (r < 0.30)
@@ -431,25 +422,25 @@ private:
     // in hand onto its cell, or the next missing piece out of the tray.
     Event purposeful()
     {
-        const Module1 &s = state();
+        const Puzzle &s = puzzle();
         const Game &game = h_->game;
-        auto boardEmpty = [&](int i) { return game.inBox(Place::Board, i).empty; };
-        auto trayEmpty = [&](int i) { return game.inBox(Place::Tray, i).empty; };
+        auto boardEmpty = [&](int i) { return game.inBox(Place::Board, i).isEmpty(); };
+        auto trayEmpty = [&](int i) { return game.inBox(Place::Tray, i).isEmpty(); };
         auto at = [](Kind kind, int i) { return Event{kind, static_cast<std::int16_t>(i)}; };
-        if (game.inHand().empty) {
+        if (game.inHand().isEmpty()) {
             for (int i = 0; i < 100; ++i)
-                if (!boardEmpty(i) && s.BoardPiece[i] != i)
+                if (!boardEmpty(i) && s.boardPiece[i] != i)
                     return at(Kind::Board, i);
             for (int p = 0; p < 100; ++p) {
                 if (!boardEmpty(p))
                     continue;
                 for (int i = 0; i < 100; ++i)
-                    if (!trayEmpty(i) && s.TrayPiece[i] == p)
+                    if (!trayEmpty(i) && s.trayPiece[i] == p)
                         return at(Kind::Tray, i);
             }
         } else {
-            if (s.HandPiece >= 0 && s.HandPiece < 100 && boardEmpty(s.HandPiece))
-                return at(Kind::Board, s.HandPiece);
+            if (s.handPiece >= 0 && s.handPiece < 100 && boardEmpty(s.handPiece))
+                return at(Kind::Board, s.handPiece);
             for (int i = 0; i < 100; ++i)
                 if (trayEmpty(i))
                     return at(Kind::Tray, i);

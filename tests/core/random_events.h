@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls.h"
-#include "module1.h"
+#include "grid_cursor.h"
+#include "puzzle.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,7 +33,7 @@ enum class Kind : std::uint8_t {
 // The keys a focused tray or board reads: the cursor keys, and the two that click and are also
 // typed characters.
 struct GridKey {
-    int key;
+    Key key;
     bool control;
     std::int16_t typed;  // the character it types, or 0
     const char *name;
@@ -77,7 +77,7 @@ struct Outcome {
 
 // A planted fault, run after every event before the check: how a test shows that a broken state
 // is found and its event list shrunk.
-using Fault = std::function<void(Module1 &, Controls &)>;
+using Fault = std::function<void(Puzzle &)>;
 
 // Draws about `count` events from `seed` and plays them, stopping at the first failure.
 Outcome generate(std::uint64_t seed, std::uint64_t count, const Fault &fault = {});

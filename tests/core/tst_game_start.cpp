@@ -23,21 +23,21 @@ private slots:
 void TestGameStart::idleModeNeitherShufflesNorYields()
 {
     Harness h;
-    h.game.ChooseIdle();
+    h.game.chooseIdle();
     QCOMPARE(h.yields, 0);
-    h.game.ShufflePieces();
+    h.game.shufflePieces();
     QCOMPARE(h.yields, 0);
     for (int i = 0; i < 100; ++i)
         QVERIFY(!h.tray(i).visible);
-    QCOMPARE(h.c().Label1, std::string("1"));
+    QCOMPARE(h.p().pictureNumber, std::string("1"));
 }
 
 void TestGameStart::timerTickDuringAYield()
 {
     Harness h;
-    h.onYield = [&] { h.game.AdvanceAnimation(); };
-    h.game.ChooseSliding();
-    QCOMPARE(h.state.AnimFrame, 1);
+    h.onYield = [&] { h.game.advanceAnimation(); };
+    h.game.chooseSliding();
+    QCOMPARE(h.p().animFrame, 1);
     QCOMPARE(h.yields, 2);  // the preparation, then the walk
     QVERIFY(h.slidingConsistent());
 }
@@ -52,41 +52,40 @@ void TestGameStart::newerGameStartOvertakesTheWalk()
         ++yields;
         h.onYield = [&] {
             ++yields;
-            h.game.ChooseAssembly();
+            h.game.chooseAssembly();
         };
     };
-    h.game.ChooseSliding();
-    QCOMPARE(h.state.GameMode, 2);
+    h.game.chooseSliding();
+    QCOMPARE(h.p().mode, Mode::Assembly);
     for (int i = 0; i < 100; ++i) {
-        QCOMPARE(h.tray(i).left, trayLeft(i % 10));
-        QCOMPARE(h.tray(i).top, trayTop(i / 10));
+        QCOMPARE(h.tray(i).cell, Cell::of(i));
         QVERIFY(h.tray(i).visible);
     }
     QVERIFY(h.piecesConserved());
-    QCOMPARE(h.state.BlankX, 9);
-    QCOMPARE(h.state.BlankY, 9);
+    QCOMPARE(h.p().blank.column, 9);
+    QCOMPARE(h.p().blank.row, 9);
 }
 
 void TestGameStart::newerGameStartOvertakesThePreparation()
 {
     Harness h;
-    h.game.ChooseAssembly();
-    h.onYield = [&] { h.game.ChooseSliding(); };
-    h.game.ChooseAssembly();
+    h.game.chooseAssembly();
+    h.onYield = [&] { h.game.chooseSliding(); };
+    h.game.chooseAssembly();
     // The sliding game stands as its handler left it: the older assembly start did not lay out.
-    QCOMPARE(h.state.GameMode, 1);
+    QCOMPARE(h.p().mode, Mode::Sliding);
     QVERIFY(!h.tray(99).visible);
     QVERIFY(h.slidingConsistent());
-    QVERIFY(!(h.state.BlankX == 9 && h.state.BlankY == 9));
+    QVERIFY(!(h.p().blank.column == 9 && h.p().blank.row == 9));
 }
 
 void TestGameStart::idleChosenDuringTheWalk()
 {
     // Idle mode starts no game, so the walk goes on; everything stays consistent and hidden.
     Harness h;
-    h.onYield = [&] { h.onYield = [&] { h.game.ChooseIdle(); }; };
-    h.game.ChooseSliding();
-    QCOMPARE(h.state.GameMode, 0);
+    h.onYield = [&] { h.onYield = [&] { h.game.chooseIdle(); }; };
+    h.game.chooseSliding();
+    QCOMPARE(h.p().mode, Mode::Idle);
     QVERIFY(h.slidingConsistent());
     for (int i = 0; i < 99; ++i)
         QVERIFY(!h.tray(i).visible);
@@ -95,8 +94,8 @@ void TestGameStart::idleChosenDuringTheWalk()
 void TestGameStart::keyDuringTheWalkYield()
 {
     Harness h;
-    h.onYield = [&] { h.onYield = [&] { h.game.KeyPress('2'); }; };
-    h.game.ChooseSliding();
+    h.onYield = [&] { h.onYield = [&] { h.game.typeKey('2'); }; };
+    h.game.chooseSliding();
     QCOMPARE(h.cues, std::vector<Cue>{Cue::Move});
     QVERIFY(h.slidingConsistent());
 }
@@ -105,20 +104,20 @@ void TestGameStart::closingDuringAYieldAbandonsTheStart()
 {
     for (int yieldNo : {1, 2}) {
         Harness h;
-        h.game.ChooseAssembly();
-        const Controls before = h.game.controls;
+        h.game.chooseAssembly();
+        const Puzzle before = h.game.puzzle;
         if (yieldNo == 1) {
             // In the preparation: nothing is laid out after it.
-            h.onYield = [&] { h.game.Close(); };
+            h.onYield = [&] { h.game.close(); };
             h.keys("hopla");
             for (int i = 0; i < 100; ++i)
-                QCOMPARE(h.tray(i).picture, before.Picture1[i].picture);
+                QCOMPARE(h.tray(i).picture, before.tray[i].picture);
         } else {
             // Before the walk: the blank never leaves its solved place.
-            h.onYield = [&] { h.onYield = [&] { h.game.Close(); }; };
-            h.game.ChooseSliding();
-            QCOMPARE(h.state.BlankX, 9);
-            QCOMPARE(h.state.BlankY, 9);
+            h.onYield = [&] { h.onYield = [&] { h.game.close(); }; };
+            h.game.chooseSliding();
+            QCOMPARE(h.p().blank.column, 9);
+            QCOMPARE(h.p().blank.row, 9);
             QVERIFY(h.slidingConsistent());
         }
     }
@@ -128,9 +127,9 @@ void TestGameStart::animationCycle()
 {
     Harness h;
     for (int tick = 1; tick <= 32; ++tick) {
-        h.game.AdvanceAnimation();
-        QCOMPARE(h.state.AnimFrame, tick % 16);
-        QCOMPARE(h.c().Image2, h.c().Picture7[tick % 16]);
+        h.game.advanceAnimation();
+        QCOMPARE(h.p().animFrame, tick % 16);
+        QCOMPARE(h.p().titleAnimation, h.p().frameStore[tick % 16]);
     }
 }
 

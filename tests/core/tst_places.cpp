@@ -8,8 +8,12 @@ using morvik::test::Harness;
 namespace morvik {
 char *toString(const Holding &h)
 {
-    const QByteArray piece = h.piece ? "piece " + QByteArray::number(*h.piece) : QByteArray("no piece");
-    return qstrdup((h.empty ? "empty, " : "not empty, ") + piece);
+    switch (h.what) {
+    case Holding::What::Empty: return qstrdup("empty");
+    case Holding::What::Piece: return qstrdup("piece " + QByteArray::number(h.piece));
+    case Holding::What::Neither: return qstrdup("neither empty nor a piece");
+    }
+    return nullptr;
 }
 }  // namespace morvik
 
@@ -25,8 +29,8 @@ private slots:
 };
 
 namespace {
-const Holding empty{true, std::nullopt};
-Holding piece(int n) { return {false, n}; }
+const Holding empty = Holding::empty();
+Holding piece(int n) { return Holding::of(n); }
 }  // namespace
 
 // Told by the pictures: a place a piece has left is empty, though its number stays behind.
@@ -34,15 +38,15 @@ void TestPlaces::assembly()
 {
     Harness h;
     Game &g = h.game;
-    g.ChooseAssembly();
-    const int p = h.state.TrayPiece[23];
-    const int q = h.state.TrayPiece[40];
-    g.TrayClick(23);
-    g.BoardClick(5);
-    g.TrayClick(40);
-    g.BoardClick(7);
-    g.BoardClick(7);
-    QCOMPARE(h.state.BoardPiece[7], q);
+    g.chooseAssembly();
+    const int p = h.p().trayPiece[23];
+    const int q = h.p().trayPiece[40];
+    g.clickTray(23);
+    g.clickBoard(5);
+    g.clickTray(40);
+    g.clickBoard(7);
+    g.clickBoard(7);
+    QCOMPARE(h.p().boardPiece[7], q);
 
     const struct {
         Place place;
@@ -51,7 +55,7 @@ void TestPlaces::assembly()
     } cases[] = {
         {Place::Tray, 23, empty},
         {Place::Tray, 40, empty},
-        {Place::Tray, 41, piece(h.state.TrayPiece[41])},
+        {Place::Tray, 41, piece(h.p().trayPiece[41])},
         {Place::Board, 5, piece(p)},
         {Place::Board, 6, empty},
         {Place::Board, 7, empty},
@@ -70,17 +74,17 @@ void TestPlaces::sliding()
 {
     Harness h;
     Game &g = h.game;
-    g.ChooseAssembly();
-    g.ChooseSliding();
+    g.chooseAssembly();
+    g.chooseSliding();
     QVERIFY(h.slidingConsistent());
-    const int blank = 10 * h.state.BlankY + h.state.BlankX;
+    const int blank = h.p().blank.number();
     for (int cell = 0; cell < 100; ++cell) {
-        const int tile = cell == blank ? -1 : h.state.Grid[cell % 10][cell / 10];
+        const int tile = cell == blank ? -1 : h.game.tileAt(Cell::of(cell));
         QCOMPARE(g.boxAt(Place::Tray, cell), tile);
         QCOMPARE(g.inCell(Place::Tray, cell), tile < 0 ? empty : piece(tile));
     }
     QCOMPARE(g.boxAt(Place::Board, 99), 99);
-    QCOMPARE(g.inCell(Place::Board, 99), (Holding{false, std::nullopt}));
+    QCOMPARE(g.inCell(Place::Board, 99), Holding::neither());
     QCOMPARE(g.inCell(Place::Board, 98), empty);
     QCOMPARE(g.inHand(), empty);
 }
@@ -107,28 +111,34 @@ void TestPlaces::boxOnTop()
     QFETCH(bool, visible);
     QFETCH(int, shown);
     Harness h;
-    h.game.ChooseAssembly();
-    h.tray(box).left = trayLeft(cell % 10);
-    h.tray(box).top = trayTop(cell / 10);
+    h.game.chooseAssembly();
+    h.tray(box).cell = Cell::of(cell);
     h.tray(box).visible = visible;
     QCOMPARE(h.game.boxAt(Place::Tray, cell), shown);
-    QCOMPARE(h.game.inCell(Place::Tray, cell), piece(h.state.TrayPiece[shown]));
+    QCOMPARE(h.game.inCell(Place::Tray, cell), piece(h.p().trayPiece[shown]));
     QCOMPARE(h.game.boxAt(Place::Tray, box), -1);
 }
 
 // The hand shows no picture until the first assembly game. It carries no piece then, yet it is
-// not empty either: a click on a full tray box picks nothing up.
+// not empty either: a click on a full tray box picks nothing up, and one on an empty tray box
+// puts nothing there, leaving the hand empty.
 void TestPlaces::handWithNoPicture()
 {
     Harness h;
-    QCOMPARE(h.game.inHand(), (Holding{false, std::nullopt}));
-    h.game.ChooseAssembly();
+    QCOMPARE(h.game.inHand(), Holding::neither());
+    h.game.chooseAssembly();
     h.hand().picture = Picture();
-    QCOMPARE(h.game.inHand(), (Holding{false, std::nullopt}));
+    QCOMPARE(h.game.inHand(), Holding::neither());
     const Picture tray = h.tray(10).picture;
-    h.game.TrayClick(10);
+    h.game.clickTray(10);
     QCOMPARE(h.tray(10).picture, tray);
     QVERIFY(h.cues.empty());
+
+    h.tray(11).picture = h.p().emptyTrayMarker;
+    h.game.clickTray(11);
+    QCOMPARE(h.game.inBox(Place::Tray, 11), empty);
+    QCOMPARE(h.game.inHand(), empty);
+    QCOMPARE(h.cues, std::vector<Cue>{Cue::PickAndPut});
 }
 
 QTEST_GUILESS_MAIN(TestPlaces)

@@ -75,19 +75,21 @@ void TestRandomEvents::plantedFaultsAreFoundAndShrunk_data()
     QTest::addColumn<int>("shortest");  // 0: not fixed, but no event can be left out
 
     // A piece put on board cell 0 vanishes: choose assembly, pick a piece, put it there.
-    QTest::newRow("lost piece") << Fault([](Module1 &s, Controls &k) {
-        if (s.GameMode == 2 && !(k.Picture2[0].picture == k.Picture4))
-            k.Picture2[0].picture = k.Picture4;
+    QTest::newRow("lost piece") << Fault([](Puzzle &p) {
+        if (p.mode == Mode::Assembly && !(p.board[0].picture == p.emptyCellMarker))
+            p.board[0].picture = p.emptyCellMarker;
     }) << "a piece is lost, doubled, or shown where its number says another" << 3;
     // The picture after the first overflows: a game, then the typed word.
-    QTest::newRow("picture number") << Fault([](Module1 &s, Controls &) {
-        if (s.PictureNo == 1)
-            s.PictureNo = 15;
+    QTest::newRow("picture number") << Fault([](Puzzle &p) {
+        if (p.pictureNo == 1)
+            p.pictureNo = 15;
     }) << "picture number 15 out of 0..14" << 6;
     // A tile left drawn in the first column when the blank gets there.
-    QTest::newRow("tile left behind") << Fault([](Module1 &s, Controls &k) {
-        if (s.GameMode == 1 && s.BlankX == 0)
-            k.Picture1[s.Grid[1][s.BlankY]].left = trayLeft(0);
+    QTest::newRow("tile left behind") << Fault([](Puzzle &p) {
+        if (p.mode == Mode::Sliding && p.blank.column == 0)
+            for (int n = 0; n < 99; ++n)
+                if (p.tray[n].cell == Cell{1, p.blank.row})
+                    p.tray[n].cell.column = 0;
     }) << "grid, blank and tile positions disagree" << 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include <cstring>
+#include <set>
 #include <random>
 
 using namespace morvik;
@@ -29,15 +29,33 @@ private slots:
     void wordBegunInIdleMode();
 };
 
+// The tile at every cell, row by row.
+static std::vector<int> grid(const Harness &h)
+{
+    std::vector<int> tiles;
+    for (int n = 0; n < 100; ++n)
+        tiles.push_back(h.game.tileAt(Cell::of(n)));
+    return tiles;
+}
+
+// Where every tray box stands.
+static std::vector<Cell> boxCells(const Harness &h)
+{
+    std::vector<Cell> cells;
+    for (const TrayBox &box : h.game.puzzle.tray)
+        cells.push_back(box.cell);
+    return cells;
+}
+
 // Puts the blank at (column, row) with accepted moves from the solved start.
 static void blankTo(Harness &h, int column, int row)
 {
-    h.state.GameMode = 1;
-    h.game.LayOutBoard();
-    while (h.state.BlankX > column)
-        h.game.KeyPress('6');
-    while (h.state.BlankY > row)
-        h.game.KeyPress('2');
+    h.p().mode = Mode::Sliding;
+    h.game.layOutBoard();
+    while (h.p().blank.column > column)
+        h.game.typeKey('6');
+    while (h.p().blank.row > row)
+        h.game.typeKey('2');
     h.cues.clear();
 }
 
@@ -59,21 +77,18 @@ void TestSliding::keyAgainstEdge()
     QFETCH(int, row);
     Harness h;
     blankTo(h, column, row);
-    const Module1 before = h.state;
-    std::vector<std::pair<int, int>> positions;
-    for (auto &tile : h.c().Picture1)
-        positions.emplace_back(tile.left, tile.top);
+    const Puzzle before = h.game.puzzle;
+    const std::vector<int> gridBefore = grid(h);
+    const std::vector<Cell> positions = boxCells(h);
 
-    h.game.KeyPress(key);
+    h.game.typeKey(key);
 
     QVERIFY(h.cues.empty());
-    QCOMPARE(h.state.BlankX, before.BlankX);
-    QCOMPARE(h.state.BlankY, before.BlankY);
-    QVERIFY(std::memcmp(h.state.Grid, before.Grid, sizeof before.Grid) == 0);
-    for (int i = 0; i < 100; ++i)
-        QCOMPARE(std::make_pair(h.tray(i).left, h.tray(i).top), positions[i]);
-    QCOMPARE(h.state.KeyHistory[4], key);
-    QCOMPARE(h.state.KeyHistory[3], before.KeyHistory[4]);
+    QCOMPARE(h.p().blank, before.blank);
+    QCOMPARE(grid(h), gridBefore);
+    QCOMPARE(boxCells(h), positions);
+    QCOMPARE(h.p().keyHistory[4], key);
+    QCOMPARE(h.p().keyHistory[3], before.keyHistory[4]);
 }
 
 void TestSliding::acceptedMovesSlideTheTile_data()
@@ -94,14 +109,13 @@ void TestSliding::acceptedMovesSlideTheTile()
     QFETCH(int, dy);
     Harness h;
     blankTo(h, 5, 5);
-    const int tile = h.state.Grid[5 + dx][5 + dy];
-    h.game.KeyPress(key);
+    const int tile = h.game.tileAt({5 + dx, 5 + dy});
+    h.game.typeKey(key);
     QCOMPARE(h.cues, std::vector<Cue>{Cue::Move});
-    QCOMPARE(h.state.BlankX, 5 + dx);
-    QCOMPARE(h.state.BlankY, 5 + dy);
-    QCOMPARE(h.state.Grid[5][5], tile);
-    QCOMPARE(h.tray(tile).left, trayLeft(5));
-    QCOMPARE(h.tray(tile).top, trayTop(5));
+    QCOMPARE(h.p().blank.column, 5 + dx);
+    QCOMPARE(h.p().blank.row, 5 + dy);
+    QCOMPARE(h.game.tileAt({5, 5}), tile);
+    QCOMPARE(h.tray(tile).cell, (Cell{5, 5}));
     QVERIFY(h.slidingConsistent());
 }
 
@@ -109,17 +123,14 @@ void TestSliding::oppositeKeysUndo()
 {
     Harness h;
     blankTo(h, 4, 4);
-    const Module1 before = h.state;
-    std::vector<std::pair<int, int>> positions;
-    for (auto &tile : h.c().Picture1)
-        positions.emplace_back(tile.left, tile.top);
+    const Cell blankBefore = h.p().blank;
+    const std::vector<int> gridBefore = grid(h);
+    const std::vector<Cell> positions = boxCells(h);
     h.keys("8246");
     QCOMPARE(h.cues.size(), std::size_t{4});
-    QCOMPARE(h.state.BlankX, before.BlankX);
-    QCOMPARE(h.state.BlankY, before.BlankY);
-    QVERIFY(std::memcmp(h.state.Grid, before.Grid, sizeof before.Grid) == 0);
-    for (int i = 0; i < 100; ++i)
-        QCOMPARE(std::make_pair(h.tray(i).left, h.tray(i).top), positions[i]);
+    QCOMPARE(h.p().blank, blankBefore);
+    QCOMPARE(grid(h), gridBefore);
+    QCOMPARE(boxCells(h), positions);
 }
 
 void TestSliding::shuffleAndMovesKeepGridAndTilesAgreeing()
@@ -127,13 +138,13 @@ void TestSliding::shuffleAndMovesKeepGridAndTilesAgreeing()
     for (unsigned seed = 0; seed < 20; ++seed) {
         Harness h;
         h.random = ClockRandom([seed] { return std::uint64_t{seed}; });
-        h.game.ChooseSliding();
+        h.game.chooseSliding();
         QVERIFY(h.slidingConsistent());
         QVERIFY(!h.tray(99).visible);
         std::mt19937 keys(seed);
         const char digits[] = "8246";
         for (int i = 0; i < 500; ++i)
-            h.game.KeyPress(digits[keys() % 4]);
+            h.game.typeKey(digits[keys() % 4]);
         QVERIFY2(h.slidingConsistent(), qPrintable(QString("seed %1").arg(seed)));
     }
 }
@@ -141,14 +152,14 @@ void TestSliding::shuffleAndMovesKeepGridAndTilesAgreeing()
 // The blank's position at every reseed, that is before every step of the walk.
 struct TracingRandom : Random {
     ClockRandom inner{[] { return std::uint64_t{7}; }};
-    const Module1 *state = nullptr;
+    const Puzzle *puzzle = nullptr;
     std::vector<std::pair<int, int>> trail;
     float draw() override { return inner.draw(); }
     void reseed() override
     {
         inner.reseed();
-        if (state && (trail.empty() || trail.back() != std::make_pair<int, int>(state->BlankX, state->BlankY)))
-            trail.emplace_back(state->BlankX, state->BlankY);
+        if (puzzle && (trail.empty() || trail.back() != std::make_pair(puzzle->blank.column, puzzle->blank.row)))
+            trail.emplace_back(puzzle->blank.column, puzzle->blank.row);
     }
 };
 
@@ -158,14 +169,14 @@ void TestSliding::walkNeverUndoesItsLastMove()
         Harness h;
         TracingRandom random;
         random.inner = ClockRandom([seed] { return seed; });
-        random.state = &h.state;
-        Game game(h.state, h, random, h);
-        game.controls = h.game.controls;
-        game.ChooseSliding();
-        random.state = nullptr;
+        Game game(h, random, h, h);
+        game.puzzle = h.game.puzzle;
+        random.puzzle = &game.puzzle;
+        game.chooseSliding();
+        random.puzzle = nullptr;
         auto &trail = random.trail;
-        if (trail.back() != std::make_pair<int, int>(h.state.BlankX, h.state.BlankY))
-            trail.emplace_back(h.state.BlankX, h.state.BlankY);
+        if (trail.back() != std::make_pair(game.puzzle.blank.column, game.puzzle.blank.row))
+            trail.emplace_back(game.puzzle.blank.column, game.puzzle.blank.row);
         QVERIFY(trail.size() > 20);
         for (std::size_t i = 2; i < trail.size(); ++i)
             QVERIFY2(trail[i] != trail[i - 2], qPrintable(QString("seed %1 step %2").arg(seed).arg(i)));
@@ -181,14 +192,14 @@ void TestSliding::walkNeverUndoesItsLastMove()
 void TestSliding::walkIsPinnedForAFixedClock()
 {
     Harness h;
-    h.game.ChooseSliding();
-    QCOMPARE(std::make_pair(int(h.state.BlankX), int(h.state.BlankY)), std::make_pair(4, 1));
+    h.game.chooseSliding();
+    QCOMPARE(std::make_pair(int(h.p().blank.column), int(h.p().blank.row)), std::make_pair(4, 1));
     std::vector<int> row0;
     for (int column = 0; column < 10; ++column)
-        row0.push_back(h.state.Grid[column][0]);
+        row0.push_back(h.game.tileAt({column, 0}));
     QCOMPARE(row0, (std::vector<int>{0, 1, 13, 4, 5, 3, 6, 8, 9, 19}));
-    h.game.ChooseAssembly();
-    const std::vector<int> tray(h.state.TrayPiece, h.state.TrayPiece + 10);
+    h.game.chooseAssembly();
+    const std::vector<int> tray(h.p().trayPiece, h.p().trayPiece + 10);
     QCOMPARE(tray, (std::vector<int>{69, 71, 33, 26, 4, 9, 16, 37, 25, 38}));
 }
 
@@ -197,17 +208,17 @@ void TestSliding::digitsOutsideSlidingMode()
     Harness h;
     h.keys("8246abc");  // no mode chosen yet
     QVERIFY(h.cues.empty());
-    for (auto key : h.state.KeyHistory)
+    for (auto key : h.p().keyHistory)
         QCOMPARE(key, 0);
 
-    h.game.ChooseAssembly();
+    h.game.chooseAssembly();
     h.cues.clear();
-    const Module1 before = h.state;
+    const Cell blankBefore = h.p().blank;
     h.keys("8246");
     QVERIFY(h.cues.empty());
-    QCOMPARE(h.state.BlankX, before.BlankX);
-    QCOMPARE(h.state.KeyHistory[1], '8');
-    QCOMPARE(h.state.KeyHistory[4], '6');
+    QCOMPARE(h.p().blank, blankBefore);
+    QCOMPARE(h.p().keyHistory[1], '8');
+    QCOMPARE(h.p().keyHistory[4], '6');
     QVERIFY(h.piecesConserved());
 }
 
@@ -232,18 +243,18 @@ void TestSliding::cheatWord()
     QFETCH(bool, matches);
     Harness h;
     if (mode == 1)
-        h.game.ChooseSliding();
+        h.game.chooseSliding();
     else
-        h.game.ChooseAssembly();
+        h.game.chooseAssembly();
     h.cues.clear();
     const int yieldsBefore = h.yields;
     h.keys(typed.c_str());
     if (matches) {
         QCOMPARE(std::count(h.cues.begin(), h.cues.end(), Cue::Completion), 1);
         QCOMPARE(h.cues.back(), Cue::Completion);
-        QCOMPARE(h.state.PictureNo, 1);
-        QCOMPARE(h.c().Label1, std::string(" 2"));
-        QCOMPARE(h.state.GameMode, mode);
+        QCOMPARE(h.p().pictureNo, 1);
+        QCOMPARE(h.p().pictureNumber, std::string(" 2"));
+        QCOMPARE(h.p().mode, static_cast<Mode>(mode));
         QVERIFY(h.yields > yieldsBefore);
         if (mode == 1)
             QVERIFY(h.slidingConsistent());
@@ -251,7 +262,7 @@ void TestSliding::cheatWord()
             QVERIFY(h.piecesConserved());
     } else {
         QVERIFY(h.cues.empty() || h.cues.back() != Cue::Completion);
-        QCOMPARE(h.state.PictureNo, 0);
+        QCOMPARE(h.p().pictureNo, 0);
     }
 }
 
@@ -274,11 +285,11 @@ void TestSliding::wordBegunInIdleMode()
 {
     Harness h;
     h.keys("hop");
-    h.game.ChooseSliding();
+    h.game.chooseSliding();
     h.cues.clear();
     h.keys("la");
     QVERIFY(h.cues.empty());
-    QCOMPARE(h.state.PictureNo, 0);
+    QCOMPARE(h.p().pictureNo, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSliding)
