@@ -3,7 +3,7 @@
 // and the cues play through the real media player on SDL's dummy audio driver.
 #include "application.h"
 #include "clock_random.h"
-#include "form1.h"
+#include "game_window.h"
 #include "media_player.h"
 
 #include <QDir>
@@ -15,7 +15,7 @@
 
 namespace {
 
-morvik::Form1 *form = nullptr;
+morvik::GameWindow *form = nullptr;
 
 // Runs what the click or key left pending: the repaint above all.
 void paint()
@@ -34,17 +34,17 @@ void NewGame(benchmark::State &state, QWidget *(*option)())
 
 void SlidingNewGame(benchmark::State &state)
 {
-    NewGame(state, [] { return static_cast<QWidget *>(form->Option1); });
+    NewGame(state, [] { return static_cast<QWidget *>(form->slidingButton); });
 }
 
 void AssemblyNewGame(benchmark::State &state)
 {
-    NewGame(state, [] { return static_cast<QWidget *>(form->Option2); });
+    NewGame(state, [] { return static_cast<QWidget *>(form->assemblyButton); });
 }
 
 void MoveKey(benchmark::State &state)
 {
-    QTest::mouseClick(form->Option1, Qt::LeftButton);
+    QTest::mouseClick(form->slidingButton, Qt::LeftButton);
     paint();
     // Two keys that undo each other, both accepted wherever the blank is.
     const bool fromBelow = form->state.BlankY < 9;
@@ -71,11 +71,11 @@ int main(int argc, char **argv)
     setenv("MORVIK_AUDIO_MODULE", MORVIK_AUDIO_MODULE, 0);
     QDir::setCurrent(MORVIK_SOUND_DIR);
     morvik::Application app(argc, argv);
-    morvik::MediaPlayer MCIWnd1;
-    morvik::MediaPlayer MCIWnd2;
+    morvik::MediaPlayer effectsPlayer;
+    morvik::MediaPlayer musicPlayer;
     morvik::ClockRandom random;
-    morvik::Form1 window(MCIWnd1, MCIWnd2, random);
-    app.setKeyPreview(&window, [&window](std::int16_t key) { window.Form_KeyPress(key); });
+    morvik::GameWindow window(effectsPlayer, musicPlayer, random);
+    app.setKeyPreview(&window, [&window](std::int16_t key) { window.keyTyped(key); });
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

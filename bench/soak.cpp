@@ -85,16 +85,16 @@ int readTick(int fd)
 // word that completes the picture every 200 seconds in the first hour, so that all fifteen pictures
 // have been shown (and decoded, to stay) by its end, and once an hour after it; in between a key
 // or a click every second.
-void play(Form1 &form, int tick, std::mt19937 &pick)
+void play(GameWindow &form, int tick, std::mt19937 &pick)
 {
     if (tick == 1 || tick % 6000 == 0) {
-        (tick / 6000) % 2 ? form.Option1_Click() : form.Option2_Click();
+        (tick / 6000) % 2 ? form.slidingClicked() : form.assemblyClicked();
         return;
     }
     if (tick < TicksPerHour ? tick % 2000 == 1000 : tick % TicksPerHour == 3000) {
         for (char c : std::string("hopla")) {
             std::int16_t key = c;
-            form.Form_KeyPress(key);
+            form.keyTyped(key);
         }
         return;
     }
@@ -102,10 +102,10 @@ void play(Form1 &form, int tick, std::mt19937 &pick)
         return;
     if (form.state.GameMode == 1) {
         std::int16_t key = "8246"[pick() % 4];
-        form.Form_KeyPress(key);
+        form.keyTyped(key);
     } else {
         std::int16_t index = static_cast<std::int16_t>(pick() % 100);
-        (pick() % 2) ? form.Picture1_Click(index) : form.Picture2_Click(index);
+        (pick() % 2) ? form.trayClicked(index) : form.boardClicked(index);
     }
 }
 
@@ -150,8 +150,8 @@ int main(int argc, char **argv)
     }
 
     auto game = std::make_unique<RealWindow>([] { return std::uint64_t{1}; });
-    Form1 &form = game->form;
-    form.Timer1.stop();  // the ticks come from the audio clock below
+    GameWindow &form = game->form;
+    form.animationTimer.stop();  // the ticks come from the audio clock below
     form.show();
 
 
@@ -168,9 +168,9 @@ int main(int argc, char **argv)
         Hour &hour = perHour[static_cast<std::size_t>((tick - 1) / TicksPerHour)];
         hour.peak = std::max(hour.peak, readTick(fd));
         // About what the loop watch reads: the renderer may add one mixer buffer meanwhile.
-        const std::int32_t seen = game->MCIWnd2.position();
-        form.Timer1_Timer();
-        const std::int32_t position = game->MCIWnd2.position();
+        const std::int32_t seen = game->musicPlayer.position();
+        form.tick();
+        const std::int32_t position = game->musicPlayer.position();
         if (songBegan == 0 && position > 0)
             songBegan = tick;
         if (position < seen) {

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     // As the game does: the audio device opens once the window is painted.
     auto audio = std::make_shared<AudioDevice>(std::chrono::milliseconds(500));
     auto window = std::make_unique<RealWindow>(ClockRandom::Clock{}, audio);
-    Form1 &form = window->form;
+    GameWindow &form = window->form;
 
     struct Tick {
         double began, ended;
@@ -63,14 +63,14 @@ int main(int argc, char **argv)
     std::vector<Tick> ticks;
     double began = 0;
     BeforeTick beforeTick([&] { began = msSince(start); });
-    form.Timer1.installEventFilter(&beforeTick);
+    form.animationTimer.installEventFilter(&beforeTick);
     // Connected after the form's own handler, so it runs once that is done.
-    QObject::connect(&form.Timer1, &QTimer::timeout, [&] {
+    QObject::connect(&form.animationTimer, &QTimer::timeout, [&] {
         ticks.push_back({began, msSince(start), audio->module() != nullptr});
         if (msSince(start) > seconds * 1000.0)
             QCoreApplication::exit(0);
     });
-    form.client->onFirstPaint = [&audio] { audio->start(); };
+    form.backdrop->onFirstPaint = [&audio] { audio->start(); };
     form.show();
     app.exec();
 

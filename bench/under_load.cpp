@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     // As the game does: the audio device opens once the window is painted.
     auto audio = std::make_shared<AudioDevice>(std::chrono::milliseconds(500));
     auto window = std::make_unique<RealWindow>(ClockRandom::Clock{}, audio);
-    Form1 &form = window->form;
+    GameWindow &form = window->form;
     const Clock::time_point start = Clock::now();
     const std::string loadBefore = loadAverage();
 
@@ -108,15 +108,15 @@ int main(int argc, char **argv)
     std::vector<Input> handled;
     app.setKeyPreview(&form, [&](std::int16_t key) {
         handled.push_back({'k', key, msSince(start)});
-        form.Form_KeyPress(key);
+        form.keyTyped(key);
     });
-    auto board = form.Picture2->onClick;
-    form.Picture2->onClick = [&, board](int n) {
+    auto board = form.board->onClick;
+    form.board->onClick = [&, board](int n) {
         handled.push_back({'b', n, msSince(start)});
         board(n);
     };
-    QObject::connect(form.Option1, &QAbstractButton::clicked, [&] { handled.push_back({'o', 1, msSince(start)}); });
-    QObject::connect(form.Option2, &QAbstractButton::clicked, [&] { handled.push_back({'o', 2, msSince(start)}); });
+    QObject::connect(form.slidingButton, &QAbstractButton::clicked, [&] { handled.push_back({'o', 1, msSince(start)}); });
+    QObject::connect(form.assemblyButton, &QAbstractButton::clicked, [&] { handled.push_back({'o', 2, msSince(start)}); });
 
     // Every tick: when it came, the frame it showed, and the song's position before and after it.
     struct Tick {
@@ -126,10 +126,10 @@ int main(int argc, char **argv)
     };
     std::vector<Tick> ticks;
     std::int32_t before = 0;
-    BeforeTick beforeTick([&] { before = window->MCIWnd2.position(); });
-    form.Timer1.installEventFilter(&beforeTick);
-    QObject::connect(&form.Timer1, &QTimer::timeout, [&] {
-        ticks.push_back({msSince(start), form.state.AnimFrame, before, window->MCIWnd2.position()});
+    BeforeTick beforeTick([&] { before = window->musicPlayer.position(); });
+    form.animationTimer.installEventFilter(&beforeTick);
+    QObject::connect(&form.animationTimer, &QTimer::timeout, [&] {
+        ticks.push_back({msSince(start), form.state.AnimFrame, before, window->musicPlayer.position()});
     });
 
     // The player: an option button every ten seconds, sliding and assembling by turns, and between
@@ -148,7 +148,7 @@ int main(int argc, char **argv)
             if (n % 250 == 0) {
                 const int option = n / 250 % 2 + 1;
                 input = {'o', option, msSince(start)};
-                QWidget *button = option == 1 ? static_cast<QWidget *>(form.Option1) : form.Option2;
+                QWidget *button = option == 1 ? static_cast<QWidget *>(form.slidingButton) : form.assemblyButton;
                 click(button, button->rect().center(), mouse);
             } else if (n < 25) {
                 // The first game is laid out before the board is clicked.
@@ -162,7 +162,7 @@ int main(int argc, char **argv)
             } else {
                 const int cell = static_cast<int>(pick() % 99);
                 input = {'b', cell, msSince(start)};
-                click(form.Picture2, form.Picture2->geometry(cell).center() - form.Picture2->pos(), mouse);
+                click(form.board, form.board->geometry(cell).center() - form.board->pos(), mouse);
             }
             {
                 const std::lock_guard lock(sentLock);
@@ -180,7 +180,7 @@ int main(int argc, char **argv)
     });
     finish.start(100);
 
-    form.client->onFirstPaint = [&audio] { audio->start(); };
+    form.backdrop->onFirstPaint = [&audio] { audio->start(); };
     form.show();
     app.exec();
     stop = true;

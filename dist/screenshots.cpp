@@ -6,7 +6,7 @@
 // first frame.
 #include "application.h"
 #include "clock_random.h"
-#include "form1.h"
+#include "game_window.h"
 #include "language.h"
 #include "player.h"
 
@@ -26,7 +26,7 @@ public:
     void setLevel(std::int16_t) override {}
 };
 
-bool save(morvik::Form1 &form, const QDir &dir, const QString &name)
+bool save(morvik::GameWindow &form, const QDir &dir, const QString &name)
 {
     QCoreApplication::processEvents();
     if (form.grab().save(dir.filePath(name), "PNG"))
@@ -53,23 +53,23 @@ int main(int argc, char **argv)
     dir.mkpath(".");
     Silent effects, music;
     morvik::ClockRandom random([] { return std::uint64_t{20261210}; });
-    morvik::Form1 form(effects, music, random);
+    morvik::GameWindow form(effects, music, random);
     // The title runs on the clock: stopped and moved on by hand, it shows its first frame in every
     // run, however slow the machine.
-    form.Timer1.stop();
-    form.Timer1_Timer();
+    form.animationTimer.stop();
+    form.tick();
     form.show();
 
-    form.Option1->click();
+    form.slidingButton->click();
     if (!save(form, dir, "sliding.png"))
         return 1;
 
-    form.Option2->click();
+    form.assemblyButton->click();
     for (std::int16_t cell = 0; cell < 100; ++cell) {
         std::int16_t piece = form.state.TrayPiece[cell];
         if (piece < 40) {
-            form.Picture1_Click(cell);
-            form.Picture2_Click(piece);
+            form.trayClicked(cell);
+            form.boardClicked(piece);
         }
     }
     return save(form, dir, "assembly.png") ? 0 : 1;

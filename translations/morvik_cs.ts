@@ -13,7 +13,7 @@
     </message>
 </context>
 <context>
-    <name>Form1</name>
+    <name>GameWindow</name>
     <message>
         <source>Music</source>
         <translation>Hudba</translation>

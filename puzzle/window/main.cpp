@@ -1,7 +1,7 @@
 #include "application.h"
 #include "audio_device.h"
 #include "clock_random.h"
-#include "form1.h"
+#include "game_window.h"
 #include "language.h"
 #include "media_player.h"
 #include "release.h"
@@ -114,13 +114,13 @@ int main(int argc, char **argv)
         // on another workspace may be painted much later. What the players are told meanwhile
         // plays then.
         auto audio = std::make_shared<morvik::AudioDevice>(std::chrono::milliseconds(500));
-        morvik::MediaPlayer MCIWnd1(audio);
-        morvik::MediaPlayer MCIWnd2(audio);
+        morvik::MediaPlayer effectsPlayer(audio);
+        morvik::MediaPlayer musicPlayer(audio);
         morvik::ClockRandom random;
-        morvik::Form1 form(MCIWnd1, MCIWnd2, random);
-        app.setKeyPreview(&form, [&form](std::int16_t key) { form.Form_KeyPress(key); });
-        form.client->onFirstPaint = [&audio] { audio->start(); };
-        form.show();
+        morvik::GameWindow window(effectsPlayer, musicPlayer, random);
+        app.setKeyPreview(&window, [&window](std::int16_t key) { window.keyTyped(key); });
+        window.backdrop->onFirstPaint = [&audio] { audio->start(); };
+        window.show();
         status = app.exec();
         // The game is over and what was written is out. Nothing that is torn down from here on
         // may hold the exit: closing the audio device waits for the sound stack and for the

@@ -22,7 +22,7 @@ void TestFixedTexts::sameInEveryLanguage()
     Window w;
     // The language is really in use: what a screen reader hears of the "x" is said in it.
     const bool czech = qEnvironmentVariable("LANG").startsWith("cs_");
-    QCOMPARE(w.form.Label3->accessibleName(), czech ? QString::fromUtf8("Zavřít") : QString("Close"));
+    QCOMPARE(w.form.closeLabel->accessibleName(), czech ? QString::fromUtf8("Zavřít") : QString("Close"));
 
     const QString close = QString::fromUtf8("Vysko\u010d...");
     const QString credit = "Quilb from VELTO in 25/10/00";
@@ -31,19 +31,19 @@ void TestFixedTexts::sameInEveryLanguage()
     };
     expect("the window's caption", w.form.windowTitle(), "");
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             w.form.Option1, w.form.Option2, w.form.Option3, w.form.Check2, w.form.Check3})
+             w.form.slidingButton, w.form.assemblyButton, w.form.idleButton, w.form.musicSwitch, w.form.effectsSwitch})
         expect("a button's caption", b->text(), "");
-    expect("the number before a game", w.form.Label1->text(), "X");
-    expect("the credit", w.form.Label2->text(), "Velto 25.11.00");
-    expect("the credit's tool tip", w.form.Label2->toolTip(), credit);
-    expect("the close label", w.form.Label3->text(), "x");
-    expect("the close label's tool tip", w.form.Label3->toolTip(), close);
-    expect("the close label's description", w.form.Label3->accessibleDescription(), close);
+    expect("the number before a game", w.form.pictureNumber->text(), "X");
+    expect("the credit", w.form.credit->text(), "Velto 25.11.00");
+    expect("the credit's tool tip", w.form.credit->toolTip(), credit);
+    expect("the close label", w.form.closeLabel->text(), "x");
+    expect("the close label's tool tip", w.form.closeLabel->toolTip(), close);
+    expect("the close label's description", w.form.closeLabel->accessibleDescription(), close);
 
-    w.form.Option1_Click();
-    expect("the number of the first picture", w.form.Label1->text(), " 1");
+    w.form.slidingClicked();
+    expect("the number of the first picture", w.form.pictureNumber->text(), " 1");
     for (int n = 0; n < 99; ++n)
-        expect("a tray tool tip in sliding mode", w.form.Picture1->toolTip(n),
+        expect("a tray tool tip in sliding mode", w.form.tray->toolTip(n),
                QString(" %1 =  %2, %3").arg(n).arg(n % 10).arg(n / 10));
     // No other control has a tool tip of its own that a translation could change.
     QStringList tips;

@@ -37,7 +37,7 @@ void TestPlay::windowMapsAtItsSize()
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     QVERIFY(w.form.windowHandle()->flags() & Qt::FramelessWindowHint);
     QCOMPARE(w.form.windowHandle()->size(), QSize(612, 417));
-    QCOMPARE(w.form.client->geometry(), QRect(1, 1, 610, 415));
+    QCOMPARE(w.form.backdrop->geometry(), QRect(1, 1, 610, 415));
     QCOMPARE(w.form.windowHandle()->minimumSize(), w.form.windowHandle()->maximumSize());
 }
 
@@ -46,64 +46,64 @@ void TestPlay::slidingGame()
     Window w;
     w.open();
     QVERIFY(w.waitActive());
-    QTest::mouseClick(w.form.Option1, Qt::LeftButton);
+    QTest::mouseClick(w.form.slidingButton, Qt::LeftButton);
     QCOMPARE(w.form.state.GameMode, 1);
-    QVERIFY(w.form.Option1->isChecked());
-    QCOMPARE(w.form.Label1->text(), QString(" 1"));
-    QVERIFY(!w.form.Picture1->isShown(99));
-    QVERIFY(!w.form.Picture3->isHidden());
+    QVERIFY(w.form.slidingButton->isChecked());
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 1"));
+    QVERIFY(!w.form.tray->isShown(99));
+    QVERIFY(!w.form.hand->isHidden());
     for (int n = 0; n < 99; ++n)
-        QVERIFY(w.form.Picture1->isShown(n));
+        QVERIFY(w.form.tray->isShown(n));
 
     // Find a key that moves: the tile next to the blank slides into it, on screen.
     const int x = w.form.state.BlankX, y = w.form.state.BlankY;
     const bool up = y < 9;
     const int tile = up ? w.form.state.Grid[x][y + 1] : w.form.state.Grid[x][y - 1];
-    const QPoint before = w.form.Picture1->geometry(tile).topLeft();
+    const QPoint before = w.form.tray->geometry(tile).topLeft();
     w.log.clear();
     QTest::keyClick(w.keyTarget(), up ? Qt::Key_8 : Qt::Key_2);
-    QCOMPARE(w.form.Picture1->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
-    QCOMPARE(w.form.Picture1->geometry(tile).topLeft().y(), before.y() + (up ? -24 : 24));
+    QCOMPARE(w.form.tray->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
+    QCOMPARE(w.form.tray->geometry(tile).topLeft().y(), before.y() + (up ? -24 : 24));
     QCOMPARE(w.log, w.cue("move.wav"));
 
     w.log.clear();
     QTest::keyClicks(w.keyTarget(), "hopla");
     QCOMPARE(w.log, w.cue("done.wav"));
     QCOMPARE(w.form.state.PictureNo, 1);
-    QCOMPARE(w.form.Label1->text(), QString(" 2"));
-    QCOMPARE(w.form.Image1->picture(), w.form.game.controls.Picture6[1]);
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
+    QCOMPARE(w.form.preview->picture(), w.form.game.controls.Picture6[1]);
     QCOMPARE(w.form.state.GameMode, 1);
     QVERIFY(!(w.form.state.BlankX == 9 && w.form.state.BlankY == 9));
-    QVERIFY(!w.form.Picture1->isShown(99));
+    QVERIFY(!w.form.tray->isShown(99));
 }
 
 void TestPlay::assemblyGame()
 {
     Window w;
     w.open();
-    QTest::mouseClick(w.form.Option2, Qt::LeftButton);
+    QTest::mouseClick(w.form.assemblyButton, Qt::LeftButton);
     QCOMPARE(w.form.state.GameMode, 2);
-    QCOMPARE(w.form.Picture3->picture(), w.form.game.controls.Picture4);
+    QCOMPARE(w.form.hand->picture(), w.form.game.controls.Picture4);
     for (int p = 0; p < 100; ++p) {
         const int from = w.trayOf(p);
         QVERIFY(from >= 0);
         w.log.clear();
-        w.click(w.form.Picture1, from);
-        QCOMPARE(w.form.Picture1->picture(from).handle(), 0);
-        w.click(w.form.Picture2, p);
+        w.click(w.form.tray, from);
+        QCOMPARE(w.form.tray->picture(from).handle(), 0);
+        w.click(w.form.board, p);
         if (p < 99) {
-            QCOMPARE(w.form.Picture2->picture(p), w.form.game.controls.Picture2[p].picture);
+            QCOMPARE(w.form.board->picture(p), w.form.game.controls.Picture2[p].picture);
             QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav"));
         }
     }
     // The last put-down: pick-and-put, correct piece, completion, then the next picture.
     QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav") + w.cue("done.wav"));
     QCOMPARE(w.form.state.PictureNo, 1);
-    QCOMPARE(w.form.Label1->text(), QString(" 2"));
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
     int shuffled = 0;
     for (int n = 0; n < 100; ++n) {
-        QCOMPARE(w.form.Picture2->picture(n), w.form.game.controls.Picture4);
-        QVERIFY(w.form.Picture1->isShown(n));
+        QCOMPARE(w.form.board->picture(n), w.form.game.controls.Picture4);
+        QVERIFY(w.form.tray->isShown(n));
         shuffled += w.form.state.TrayPiece[n] != n;
     }
     QVERIFY(shuffled > 50);
@@ -114,34 +114,34 @@ void TestPlay::assemblyOnTheLastPicture()
     Window w;
     w.open();
     w.form.state.PictureNo = 14;
-    QTest::mouseClick(w.form.Option2, Qt::LeftButton);
-    QCOMPARE(w.form.Label1->text(), QString(" 15"));
+    QTest::mouseClick(w.form.assemblyButton, Qt::LeftButton);
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 15"));
     for (int p = 0; p < 100; ++p) {
-        w.click(w.form.Picture1, w.trayOf(p));
-        w.click(w.form.Picture2, p);
+        w.click(w.form.tray, w.trayOf(p));
+        w.click(w.form.board, p);
     }
     QCOMPARE(w.form.state.PictureNo, 0);
-    QCOMPARE(w.form.Label1->text(), QString(" 1"));
-    QCOMPARE(w.form.Image1->picture(), w.form.game.controls.Picture6[0]);
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 1"));
+    QCOMPARE(w.form.preview->picture(), w.form.game.controls.Picture6[0]);
 }
 
 void TestPlay::effectsSwitch()
 {
     Window w;
     w.open();
-    QTest::mouseClick(w.form.Option2, Qt::LeftButton);
-    QTest::mouseClick(w.form.Check3, Qt::LeftButton);
-    QVERIFY(!w.form.Check3->isChecked());
+    QTest::mouseClick(w.form.assemblyButton, Qt::LeftButton);
+    QTest::mouseClick(w.form.effectsSwitch, Qt::LeftButton);
+    QVERIFY(!w.form.effectsSwitch->isChecked());
     QCOMPARE(w.form.state.EffectCommand, std::string("stop"));
     w.log.clear();
-    w.click(w.form.Picture1, 0);
+    w.click(w.form.tray, 0);
     QStringList silent = w.cue("no.wav");
-    silent.last() = "MCIWnd1: command stop";
+    silent.last() = "effectsPlayer: command stop";
     QCOMPARE(w.log, silent);
-    QTest::mouseClick(w.form.Check3, Qt::LeftButton);
-    QTest::mouseClick(w.form.Check2, Qt::LeftButton);
-    QTest::mouseClick(w.form.Check2, Qt::LeftButton);
-    QCOMPARE(w.log.mid(3), (QStringList{"MCIWnd2: command STOP", "MCIWnd2: command play"}));
+    QTest::mouseClick(w.form.effectsSwitch, Qt::LeftButton);
+    QTest::mouseClick(w.form.musicSwitch, Qt::LeftButton);
+    QTest::mouseClick(w.form.musicSwitch, Qt::LeftButton);
+    QCOMPARE(w.log.mid(3), (QStringList{"musicPlayer: command STOP", "musicPlayer: command play"}));
     QCOMPARE(w.form.state.EffectCommand, std::string("play"));
 }
 
@@ -150,17 +150,17 @@ void TestPlay::titleAnimation()
     Window w;
     // Stopped before the window opens: on a slow machine the wait for it to be shown can outlast
     // the first tick.
-    w.form.Timer1.stop();
+    w.form.animationTimer.stop();
     w.open();
-    QVERIFY(w.form.Image2->picture().isNull());
+    QVERIFY(w.form.titleAnimation->picture().isNull());
     for (int tick = 1; tick <= 16; ++tick) {
-        w.form.Timer1_Timer();
-        QCOMPARE(w.form.Image2->picture(), w.form.game.controls.Picture7[tick % 16]);
-        QCOMPARE(w.form.Image2->picture(), w.form.Picture7->picture(tick % 16));
+        w.form.tick();
+        QCOMPARE(w.form.titleAnimation->picture(), w.form.game.controls.Picture7[tick % 16]);
+        QCOMPARE(w.form.titleAnimation->picture(), w.form.frameStore->picture(tick % 16));
     }
-    QCOMPARE(w.form.Image2->geometry(), QRect(317, 16, 266, 74));
+    QCOMPARE(w.form.titleAnimation->geometry(), QRect(317, 16, 266, 74));
     // The timer itself ticks, also in idle mode.
-    w.form.Timer1.start();
+    w.form.animationTimer.start();
     QTRY_COMPARE_WITH_TIMEOUT(int(w.form.state.AnimFrame), 2, 2000);
 }
 
@@ -172,16 +172,16 @@ void TestPlay::newGameChosenDuringAYield()
     w.open();
     int ticks = 0;
     QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [&] { QTest::mouseClick(w.form.Option2, Qt::LeftButton); });
+        QTimer::singleShot(0, [&] { QTest::mouseClick(w.form.assemblyButton, Qt::LeftButton); });
         ++ticks;
-        QTest::mouseClick(w.form.Option1, Qt::LeftButton);
+        QTest::mouseClick(w.form.slidingButton, Qt::LeftButton);
     });
     QTRY_COMPARE(ticks, 1);
     QCOMPARE(w.form.state.GameMode, 2);
-    QVERIFY(w.form.Option2->isChecked());
+    QVERIFY(w.form.assemblyButton->isChecked());
     for (int n = 0; n < 100; ++n) {
-        QCOMPARE(w.form.Picture1->geometry(n).topLeft(), QPoint(32 + 24 * (n % 10), 112 + 24 * (n / 10)));
-        QVERIFY(w.form.Picture1->isShown(n));
+        QCOMPARE(w.form.tray->geometry(n).topLeft(), QPoint(32 + 24 * (n % 10), 112 + 24 * (n / 10)));
+        QVERIFY(w.form.tray->isShown(n));
     }
 }
 
@@ -194,42 +194,42 @@ void TestPlay::assemblyGameFromTheKeyboard()
     w.open();
     QVERIFY(w.waitActive());
     // Tray and board are hidden at start, and Tab passes them by.
-    QCOMPARE(QApplication::focusWidget(), w.form.Check2);
-    QVERIFY(!w.tabTo(w.form.Picture1));
+    QCOMPARE(QApplication::focusWidget(), w.form.musicSwitch);
+    QVERIFY(!w.tabTo(w.form.tray));
     // Tab enters the option buttons at the first; the arrows choose among them, left to right
     // on the screen: sliding, idle, assembling.
-    QVERIFY(w.tabTo(w.form.Option1));
+    QVERIFY(w.tabTo(w.form.slidingButton));
     w.type(Qt::Key_Right);
     w.type(Qt::Key_Right);
-    QCOMPARE(QApplication::focusWidget(), w.form.Option2);
+    QCOMPARE(QApplication::focusWidget(), w.form.assemblyButton);
     QCOMPARE(w.form.state.GameMode, 2);
-    QVERIFY(w.tabTo(w.form.Picture1));
+    QVERIFY(w.tabTo(w.form.tray));
     for (int p = 0; p < 100; ++p) {
         w.log.clear();
-        w.walkTo(w.form.Picture1, w.trayOf(p));
-        QCOMPARE(w.form.Picture1->cursorCell(), w.trayOf(p));
+        w.walkTo(w.form.tray, w.trayOf(p));
+        QCOMPARE(w.form.tray->cursorCell(), w.trayOf(p));
         w.type(Qt::Key_Space);
         QCOMPARE(w.form.state.HandPiece, p);
-        QCOMPARE(w.form.Picture3->accessibleName(),
+        QCOMPARE(w.form.hand->accessibleName(),
                  QString("Hand: the piece of column %1, row %2").arg(p % 10).arg(p / 10));
         w.type(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), w.form.Picture2);
-        w.walkTo(w.form.Picture2, p);
-        QCOMPARE(w.form.Picture2->cursorCell(), p);
+        QCOMPARE(QApplication::focusWidget(), w.form.board);
+        w.walkTo(w.form.board, p);
+        QCOMPARE(w.form.board->cursorCell(), p);
         w.type(p % 2 ? Qt::Key_Return : Qt::Key_Enter);
         if (p < 99) {
             QCOMPARE(w.form.state.BoardPiece[p], p);
             QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav"));
         }
         w.type(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), w.form.Picture1);
+        QCOMPARE(QApplication::focusWidget(), w.form.tray);
     }
     // The last put-down: pick-and-put, correct piece, completion, then the next picture.
     QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav") + w.cue("done.wav"));
     QCOMPARE(w.form.state.PictureNo, 1);
-    QCOMPARE(w.form.Label1->text(), QString(" 2"));
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
     for (int n = 0; n < 100; ++n)
-        QCOMPARE(w.form.Picture2->picture(n), w.form.game.controls.Picture4);
+        QCOMPARE(w.form.board->picture(n), w.form.game.controls.Picture4);
     // Space and Enter were typed characters too, and went into the key history first.
     QCOMPARE(w.form.state.KeyHistory[3], ' ');
     QCOMPARE(w.form.state.KeyHistory[4], '\r');
@@ -242,25 +242,25 @@ void TestPlay::slidingWithTheTrayFocused()
     Window w;
     w.open();
     QVERIFY(w.waitActive());
-    QVERIFY(w.tabTo(w.form.Option1));
+    QVERIFY(w.tabTo(w.form.slidingButton));
     w.type(Qt::Key_Space);
     QCOMPARE(w.form.state.GameMode, 1);
-    QVERIFY(w.tabTo(w.form.Picture1, true));
+    QVERIFY(w.tabTo(w.form.tray, true));
     for (int move = 0; move < 20; ++move) {
         const int x = w.form.state.BlankX, y = w.form.state.BlankY;
         const bool up = y < 9;
         const int tile = up ? w.form.state.Grid[x][y + 1] : w.form.state.Grid[x][y - 1];
         w.log.clear();
         w.type(up ? Qt::Key_8 : Qt::Key_2, move % 2 ? Qt::KeypadModifier : Qt::NoModifier);
-        QCOMPARE(w.form.Picture1->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
+        QCOMPARE(w.form.tray->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
         QCOMPARE(w.log, w.cue("move.wav"));
     }
-    QCOMPARE(QApplication::focusWidget(), w.form.Picture1);
+    QCOMPARE(QApplication::focusWidget(), w.form.tray);
 
     const Module1 before = w.form.state;
     w.log.clear();
     const int tile = w.form.state.Grid[0][0] ? 0 : 1;
-    w.walkTo(w.form.Picture1, tile);
+    w.walkTo(w.form.tray, tile);
     w.type(Qt::Key_Down, Qt::KeypadModifier);  // the keypad's arrow, with Num Lock off
     w.type(Qt::Key_Up);
     w.type(Qt::Key_Space);
@@ -273,7 +273,7 @@ void TestPlay::slidingWithTheTrayFocused()
     QTest::keyClicks(w.keyTarget(), "hopla");
     QCOMPARE(w.log, w.cue("done.wav"));
     QCOMPARE(w.form.state.PictureNo, 1);
-    QCOMPARE(QApplication::focusWidget(), w.form.Picture1);
+    QCOMPARE(QApplication::focusWidget(), w.form.tray);
 }
 
 int main(int argc, char **argv)

@@ -79,13 +79,13 @@ void TestScaled::assemblyShowsFineDetail()
     Window w;
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.Option2, w.form.Option2->rect().center());
+    clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
     QCOMPARE(w.form.state.GameMode, 2);
     for (int p = 0; p < 30; ++p) {
-        clickBox(w, w.form.Picture1, w.trayOf(p));
-        clickBox(w, w.form.Picture2, p);
+        clickBox(w, w.form.tray, w.trayOf(p));
+        clickBox(w, w.form.board, p);
     }
-    const QImage shot = w.form.client->grab().toImage();
+    const QImage shot = w.form.backdrop->grab().toImage();
     QCOMPARE(shot.size(), QSize(1220, 830));
     const QList<std::pair<const char *, QRect>> areas = {
         {"tray", QRect(32, 112, 240, 240)},
@@ -109,8 +109,8 @@ void TestScaled::piecesAreTheFinePicturesScaledSmoothly()
     Window w;
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.Option2, w.form.Option2->rect().center());
-    const QImage shot = w.form.client->grab().toImage();
+    clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
+    const QImage shot = w.form.backdrop->grab().toImage();
     const int side = std::lround(24 * ratio_);
     const auto difference = [&](const QImage &cell, QPoint at) {
         double total = 0;
@@ -141,17 +141,17 @@ void TestScaled::assemblyGameByScaledClicks()
     Window w;
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.Option2, w.form.Option2->rect().center());
+    clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
     QCOMPARE(w.form.state.GameMode, 2);
     for (int p = 0; p < 100; ++p) {
-        clickBox(w, w.form.Picture1, w.trayOf(p));
+        clickBox(w, w.form.tray, w.trayOf(p));
         QCOMPARE(w.form.state.HandPiece, p);
-        clickBox(w, w.form.Picture2, p);
+        clickBox(w, w.form.board, p);
     }
     QCOMPARE(w.form.state.PictureNo, 1);
-    QCOMPARE(w.form.Label1->text(), QString(" 2"));
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
     for (int n = 0; n < 100; ++n)
-        QCOMPARE(w.form.Picture2->picture(n), w.form.game.controls.Picture4);
+        QCOMPARE(w.form.board->picture(n), w.form.game.controls.Picture4);
 }
 
 void TestScaled::slidingGameTakesMoves()
@@ -159,14 +159,14 @@ void TestScaled::slidingGameTakesMoves()
     Window w;
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.Option1, w.form.Option1->rect().center());
+    clickAt(w, w.form.slidingButton, w.form.slidingButton->rect().center());
     QCOMPARE(w.form.state.GameMode, 1);
     for (int move = 0; move < 20; ++move) {
         const int x = w.form.state.BlankX, y = w.form.state.BlankY;
         const bool up = y < 9;
         const int tile = up ? w.form.state.Grid[x][y + 1] : w.form.state.Grid[x][y - 1];
         QTest::keyClick(w.form.windowHandle(), up ? Qt::Key_8 : Qt::Key_2);
-        QCOMPARE(w.form.Picture1->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
+        QCOMPARE(w.form.tray->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
         QCOMPARE(w.form.state.Grid[x][y], tile);
     }
 }
@@ -178,16 +178,16 @@ void TestScaled::focusFrameOnThePieces()
     Window w;
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.form.Option2_Click();
+    w.form.assemblyClicked();
     if (QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
-    const QImage plain = w.form.client->grab().toImage();
-    for (PictureArray *grid : {w.form.Picture1, w.form.Picture2}) {
+    const QImage plain = w.form.backdrop->grab().toImage();
+    for (PictureArray *grid : {w.form.tray, w.form.board}) {
         grid->moveCursorTo(45);
         grid->setFocus(Qt::TabFocusReason);
-        const QImage framed = w.form.client->grab().toImage();
+        const QImage framed = w.form.backdrop->grab().toImage();
         grid->clearFocus();
-        QCOMPARE(w.form.client->grab().toImage(), plain);
+        QCOMPARE(w.form.backdrop->grab().toImage(), plain);
         const QRectF cell = grid->cell(45);
         const auto device = [this](qreal x, qreal y) { return (QPointF(x, y) * ratio_).toPoint(); };
         for (qreal along = 0.5; along < cell.width(); along += 1) {

@@ -89,18 +89,18 @@ void TestStartFolders::everySoundPlays()
 
     // The song, then each cue on the effect player: each counts the milliseconds it has played.
     if (withFiles) {
-        QTRY_VERIFY(game->MCIWnd2.position() > 0);
+        QTRY_VERIFY(game->musicPlayer.position() > 0);
     } else {
         QTest::qWait(200);
-        QCOMPARE(game->MCIWnd2.position(), 0);
+        QCOMPARE(game->musicPlayer.position(), 0);
     }
     for (Cue cue : {Cue::Move, Cue::PickAndPut, Cue::CorrectPiece, Cue::Completion}) {
         game->form.sound.play(cue);
         if (withFiles) {
-            QTRY_VERIFY(game->MCIWnd1.position() > 0);
+            QTRY_VERIFY(game->effectsPlayer.position() > 0);
         } else {
             QTest::qWait(100);
-            QCOMPARE(game->MCIWnd1.position(), 0);
+            QCOMPARE(game->effectsPlayer.position(), 0);
         }
     }
 }

@@ -2,7 +2,7 @@
 
 #include "application.h"
 #include "clock_random.h"
-#include "form1.h"
+#include "game_window.h"
 #include "player.h"
 
 #include <QApplication>
@@ -49,10 +49,10 @@ private:
 // The window with recording players and a fixed clock.
 struct Window {
     QStringList log;
-    RecordingPlayer MCIWnd1{"MCIWnd1", log};
-    RecordingPlayer MCIWnd2{"MCIWnd2", log};
+    RecordingPlayer effectsPlayer{"effectsPlayer", log};
+    RecordingPlayer musicPlayer{"musicPlayer", log};
     ClockRandom random{[] { return std::uint64_t{1}; }};
-    Form1 form{MCIWnd1, MCIWnd2, random};
+    GameWindow form{effectsPlayer, musicPlayer, random};
 
     ~Window() { application()->setKeyPreview(nullptr, nullptr); }
 
@@ -61,7 +61,7 @@ struct Window {
     // Shows the window, with every typed key going to its key handler first.
     void open()
     {
-        application()->setKeyPreview(&form, [this](std::int16_t key) { form.Form_KeyPress(key); });
+        application()->setKeyPreview(&form, [this](std::int16_t key) { form.keyTyped(key); });
         form.show();
         form.activateWindow();
         // Qt's Wayland platform leaves activation to the compositor, and a headless Weston has no
@@ -91,7 +91,7 @@ struct Window {
     QStringList cue(const char *file) const
     {
         const QString dir = QDir::currentPath();
-        return {"MCIWnd1: command stop", "MCIWnd1: file " + dir + "/" + file, "MCIWnd1: command play"};
+        return {"effectsPlayer: command stop", "effectsPlayer: file " + dir + "/" + file, "effectsPlayer: command play"};
     }
 
     // A click on box n of a control array.

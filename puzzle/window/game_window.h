@@ -54,44 +54,44 @@ private:
 // The game's one window: a frameless 610 x 415 client area inside a one-pixel border, the
 // controls at their design places, and the handlers of its events. The handlers pass each event
 // to the rules and then draw what the rules hold.
-class Form1 : public QWidget, private EventLoop {
-    Q_DECLARE_TR_FUNCTIONS(Form1)
+class GameWindow : public QWidget, private EventLoop {
+    Q_DECLARE_TR_FUNCTIONS(GameWindow)
 
 public:
-    Form1(Player &MCIWnd1, Player &MCIWnd2, Random &random);
+    GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &random);
 
     // The handlers, named after their control and event.
-    void Form_Load();
-    void Form_KeyPress(std::int16_t &KeyAscii);
-    void Timer1_Timer();
-    void Option1_Click();
-    void Option2_Click();
-    void Option3_Click();
-    void Label3_Click();
-    void Check2_Click();
-    void Check3_Click();
-    void Picture1_Click(std::int16_t &Index);
-    void Picture2_Click(std::int16_t &Index);
+    void load();
+    void keyTyped(std::int16_t &KeyAscii);
+    void tick();
+    void slidingClicked();
+    void assemblyClicked();
+    void idleClicked();
+    void closeClicked();
+    void musicClicked();
+    void effectsClicked();
+    void trayClicked(std::int16_t &Index);
+    void boardClicked(std::int16_t &Index);
 
-    Backdrop *client;
-    PictureArray *Picture1;  // the tray
-    PictureArray *Picture2;  // the board
-    PictureBox *Picture3;
-    PictureBox *Picture4;
-    PictureBox *Picture5;
-    PictureArray *Picture6;
-    PictureArray *Picture7;
-    ImageBox *Image1;
-    ImageBox *Image2;
-    QLabel *Label1;
-    QLabel *Label2;
-    Clickable<QLabel> *Label3;
-    TickBox *Check2;
-    TickBox *Check3;
-    OptionBar *Option1;
-    OptionBar *Option2;
-    OptionBar *Option3;
-    QTimer Timer1;
+    Backdrop *backdrop;
+    PictureArray *tray;  // the tray
+    PictureArray *board;  // the board
+    PictureBox *hand;
+    PictureBox *emptyCellMarker;
+    PictureBox *emptyTrayMarker;
+    PictureArray *pictureStore;
+    PictureArray *frameStore;
+    ImageBox *preview;
+    ImageBox *titleAnimation;
+    QLabel *pictureNumber;
+    QLabel *credit;
+    Clickable<QLabel> *closeLabel;
+    TickBox *musicSwitch;
+    TickBox *effectsSwitch;
+    OptionBar *slidingButton;
+    OptionBar *assemblyButton;
+    OptionBar *idleButton;
+    QTimer animationTimer;
 
     Module1 state;
     Sound sound;

@@ -18,7 +18,7 @@
 using namespace morvik;
 using morvik::test::Window;
 
-class TestForm1 : public QObject {
+class TestGameWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -27,7 +27,7 @@ private slots:
     void controlsAtTheirDesignPlaces();
     void arraysAtTheirDesignPlaces();
     void captionsAndToolTips();
-    void formLoadSetsUpTheMusicInOrder();
+    void loadSetsUpTheMusicInOrder();
     void soundPathsFromARootDirectory();
     void soundPathsKeepTheStartFolderBytes();
     void boardShowsLinesAndTrayNone();
@@ -45,12 +45,12 @@ private slots:
     void togglesClickThroughTheirAction();
 };
 
-void TestForm1::windowIsFixedAndCentred()
+void TestGameWindow::windowIsFixedAndCentred()
 {
     Window w;
     QVERIFY(w.form.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(w.form.client->size(), QSize(610, 415));
-    QCOMPARE(w.form.client->pos(), QPoint(1, 1));
+    QCOMPARE(w.form.backdrop->size(), QSize(610, 415));
+    QCOMPARE(w.form.backdrop->pos(), QPoint(1, 1));
     QCOMPARE(w.form.minimumSize(), w.form.maximumSize());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(qAbs(w.form.geometry().center().x() - screen.center().x()) <= 1);
@@ -63,105 +63,105 @@ void TestForm1::windowIsFixedAndCentred()
                  assets::icon(size.width()).convertToFormat(QImage::Format_ARGB32));
     }
     QCOMPARE(iconSizes, QList<int>({16, 24, 32, 48, 64, 128, 256}));
-    QCOMPARE(w.form.client->picture().size(), QSize(611, 428));
+    QCOMPARE(w.form.backdrop->picture().size(), QSize(611, 428));
 }
 
-void TestForm1::controlsAtTheirDesignPlaces_data()
+void TestGameWindow::controlsAtTheirDesignPlaces_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("Image1") << "Image1" << QRect(34, 16, 69, 72) << true;
-    QTest::newRow("Image2") << "Image2" << QRect(317, 16, 257, 73) << true;
-    QTest::newRow("Label1") << "Label1" << QRect(176, 8, 89, 73) << true;
-    QTest::newRow("Label2") << "Label2" << QRect(536, 400, 73, 17) << true;
-    QTest::newRow("Label3") << "Label3" << QRect(592, 0, 17, 17) << true;
-    QTest::newRow("Check2") << "Check2" << QRect(112, 32, 15, 15) << true;
-    QTest::newRow("Check3") << "Check3" << QRect(112, 56, 15, 15) << true;
-    QTest::newRow("Option1") << "Option1" << QRect(104, 376, 17, 9) << true;
-    QTest::newRow("Option3") << "Option3" << QRect(288, 376, 17, 9) << true;
-    QTest::newRow("Option2") << "Option2" << QRect(440, 376, 17, 9) << true;
-    QTest::newRow("Picture3") << "Picture3" << QRect(296, 328, 25, 25) << false;
-    QTest::newRow("Picture4") << "Picture4" << QRect(296, 112, 25, 25) << false;
-    QTest::newRow("Picture5") << "Picture5" << QRect(296, 136, 25, 25) << false;
+    QTest::newRow("preview") << "preview" << QRect(34, 16, 69, 72) << true;
+    QTest::newRow("titleAnimation") << "titleAnimation" << QRect(317, 16, 257, 73) << true;
+    QTest::newRow("pictureNumber") << "pictureNumber" << QRect(176, 8, 89, 73) << true;
+    QTest::newRow("credit") << "credit" << QRect(536, 400, 73, 17) << true;
+    QTest::newRow("closeLabel") << "closeLabel" << QRect(592, 0, 17, 17) << true;
+    QTest::newRow("musicSwitch") << "musicSwitch" << QRect(112, 32, 15, 15) << true;
+    QTest::newRow("effectsSwitch") << "effectsSwitch" << QRect(112, 56, 15, 15) << true;
+    QTest::newRow("slidingButton") << "slidingButton" << QRect(104, 376, 17, 9) << true;
+    QTest::newRow("idleButton") << "idleButton" << QRect(288, 376, 17, 9) << true;
+    QTest::newRow("assemblyButton") << "assemblyButton" << QRect(440, 376, 17, 9) << true;
+    QTest::newRow("hand") << "hand" << QRect(296, 328, 25, 25) << false;
+    QTest::newRow("emptyCellMarker") << "emptyCellMarker" << QRect(296, 112, 25, 25) << false;
+    QTest::newRow("emptyTrayMarker") << "emptyTrayMarker" << QRect(296, 136, 25, 25) << false;
 }
 
-void TestForm1::controlsAtTheirDesignPlaces()
+void TestGameWindow::controlsAtTheirDesignPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, place);
     QFETCH(bool, shown);
     Window w;
     const std::map<QString, QWidget *> controls{
-        {"Image1", w.form.Image1},     {"Image2", w.form.Image2},     {"Label1", w.form.Label1},
-        {"Label2", w.form.Label2},     {"Label3", w.form.Label3},     {"Check2", w.form.Check2},
-        {"Check3", w.form.Check3},     {"Option1", w.form.Option1},   {"Option2", w.form.Option2},
-        {"Option3", w.form.Option3},   {"Picture3", w.form.Picture3}, {"Picture4", w.form.Picture4},
-        {"Picture5", w.form.Picture5}};
+        {"preview", w.form.preview},     {"titleAnimation", w.form.titleAnimation},     {"pictureNumber", w.form.pictureNumber},
+        {"credit", w.form.credit},     {"closeLabel", w.form.closeLabel},     {"musicSwitch", w.form.musicSwitch},
+        {"effectsSwitch", w.form.effectsSwitch},     {"slidingButton", w.form.slidingButton},   {"assemblyButton", w.form.assemblyButton},
+        {"idleButton", w.form.idleButton},   {"hand", w.form.hand}, {"emptyCellMarker", w.form.emptyCellMarker},
+        {"emptyTrayMarker", w.form.emptyTrayMarker}};
     QWidget *control = controls.at(name);
     QCOMPARE(control->geometry(), place);
     QCOMPARE(!control->isHidden(), shown);
-    QCOMPARE(control->parentWidget(), w.form.client);
+    QCOMPARE(control->parentWidget(), w.form.backdrop);
 }
 
-void TestForm1::arraysAtTheirDesignPlaces()
+void TestGameWindow::arraysAtTheirDesignPlaces()
 {
     Window w;
     for (int n = 0; n < 100; ++n) {
         const int column = n % 10, row = n / 10;
-        QCOMPARE(w.form.Picture1->geometry(n), QRect(32 + 24 * column, 112 + 24 * row, 24, 24));
-        QCOMPARE(w.form.Picture2->geometry(n), QRect(344 + 24 * column, 112 + 24 * row, 25, 25));
-        QVERIFY(!w.form.Picture1->isShown(n));
-        QVERIFY(!w.form.Picture2->isShown(n));
+        QCOMPARE(w.form.tray->geometry(n), QRect(32 + 24 * column, 112 + 24 * row, 24, 24));
+        QCOMPARE(w.form.board->geometry(n), QRect(344 + 24 * column, 112 + 24 * row, 25, 25));
+        QVERIFY(!w.form.tray->isShown(n));
+        QVERIFY(!w.form.board->isShown(n));
     }
     for (int i = 0; i < 15; ++i) {
-        QCOMPARE(w.form.Picture6->geometry(i), QRect(32 + 32 * i, 432, 25, 17));
-        QCOMPARE(w.form.Picture6->picture(i), w.form.game.controls.Picture6[i]);
+        QCOMPARE(w.form.pictureStore->geometry(i), QRect(32 + 32 * i, 432, 25, 17));
+        QCOMPARE(w.form.pictureStore->picture(i), w.form.game.controls.Picture6[i]);
     }
     for (int i = 0; i < 16; ++i) {
-        QCOMPARE(w.form.Picture7->geometry(i), QRect(32 + 32 * i, 456, 25, 17));
-        QVERIFY(w.form.Picture7->isShown(i));
+        QCOMPARE(w.form.frameStore->geometry(i), QRect(32 + 32 * i, 456, 25, 17));
+        QVERIFY(w.form.frameStore->isShown(i));
         // Out of sight below the client area.
-        QVERIFY(!w.form.client->rect().intersects(w.form.Picture7->geometry(i)));
+        QVERIFY(!w.form.backdrop->rect().intersects(w.form.frameStore->geometry(i)));
     }
-    QCOMPARE(w.form.Picture4->picture(), w.form.game.controls.Picture4);
-    QCOMPARE(w.form.Picture5->picture().handle(), 0);
+    QCOMPARE(w.form.emptyCellMarker->picture(), w.form.game.controls.Picture4);
+    QCOMPARE(w.form.emptyTrayMarker->picture().handle(), 0);
 }
 
-void TestForm1::captionsAndToolTips()
+void TestGameWindow::captionsAndToolTips()
 {
     Window w;
-    QCOMPARE(w.form.Label1->text(), QString("X"));
-    QCOMPARE(w.form.Label1->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QVERIFY(w.form.Label1->font().bold());
-    QCOMPARE(w.form.Label1->font().pointSizeF(), 50.25);
-    QCOMPARE(QFontInfo(w.form.Label1->font()).family(), QString("Liberation Serif"));
-    QCOMPARE(w.form.Label2->text(), QString("Velto 25.11.00"));
-    QCOMPARE(w.form.Label2->toolTip(), QString("Quilb from VELTO in 25/10/00"));
+    QCOMPARE(w.form.pictureNumber->text(), QString("X"));
+    QCOMPARE(w.form.pictureNumber->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QVERIFY(w.form.pictureNumber->font().bold());
+    QCOMPARE(w.form.pictureNumber->font().pointSizeF(), 50.25);
+    QCOMPARE(QFontInfo(w.form.pictureNumber->font()).family(), QString("Liberation Serif"));
+    QCOMPARE(w.form.credit->text(), QString("Velto 25.11.00"));
+    QCOMPARE(w.form.credit->toolTip(), QString("Quilb from VELTO in 25/10/00"));
     // Its lowest two rows lie outside the client area; the text stays whole above them.
-    const QFontMetrics credit(w.form.Label2->font());
-    QVERIFY(credit.horizontalAdvance(w.form.Label2->text()) <= w.form.Label2->width());
-    QVERIFY(credit.height() <= w.form.Label2->height() - 2);
-    QCOMPARE(w.form.Label3->text(), QString("x"));
-    QCOMPARE(w.form.Label3->toolTip(), QString::fromUtf8("Vysko\u010d..."));
-    QCOMPARE(w.form.Label3->toolTip().at(5).unicode(), 0x010d);
-    QVERIFY(w.form.Check2->isChecked());
-    QVERIFY(w.form.Check3->isChecked());
-    QVERIFY(w.form.Option3->isChecked());
-    QVERIFY(!w.form.Option1->isChecked());
-    QVERIFY(!w.form.Option2->isChecked());
-    QCOMPARE(w.form.Option1->accessibleName(), QString("Sliding"));
-    QCOMPARE(w.form.Option2->accessibleName(), QString("Assembling"));
-    QCOMPARE(w.form.Option3->accessibleName(), QString("Idle"));
-    QCOMPARE(w.form.Check2->accessibleName(), QString("Music"));
-    QCOMPARE(w.form.Check3->accessibleName(), QString("Effects"));
-    QCOMPARE(w.form.Label3->accessibleName(), QString("Close"));
+    const QFontMetrics credit(w.form.credit->font());
+    QVERIFY(credit.horizontalAdvance(w.form.credit->text()) <= w.form.credit->width());
+    QVERIFY(credit.height() <= w.form.credit->height() - 2);
+    QCOMPARE(w.form.closeLabel->text(), QString("x"));
+    QCOMPARE(w.form.closeLabel->toolTip(), QString::fromUtf8("Vysko\u010d..."));
+    QCOMPARE(w.form.closeLabel->toolTip().at(5).unicode(), 0x010d);
+    QVERIFY(w.form.musicSwitch->isChecked());
+    QVERIFY(w.form.effectsSwitch->isChecked());
+    QVERIFY(w.form.idleButton->isChecked());
+    QVERIFY(!w.form.slidingButton->isChecked());
+    QVERIFY(!w.form.assemblyButton->isChecked());
+    QCOMPARE(w.form.slidingButton->accessibleName(), QString("Sliding"));
+    QCOMPARE(w.form.assemblyButton->accessibleName(), QString("Assembling"));
+    QCOMPARE(w.form.idleButton->accessibleName(), QString("Idle"));
+    QCOMPARE(w.form.musicSwitch->accessibleName(), QString("Music"));
+    QCOMPARE(w.form.effectsSwitch->accessibleName(), QString("Effects"));
+    QCOMPARE(w.form.closeLabel->accessibleName(), QString("Close"));
     for (QAbstractButton *b : std::initializer_list<QAbstractButton *>{
-             w.form.Option1, w.form.Option2, w.form.Option3, w.form.Check2, w.form.Check3})
+             w.form.slidingButton, w.form.assemblyButton, w.form.idleButton, w.form.musicSwitch, w.form.effectsSwitch})
         QVERIFY(b->text().isEmpty());
 }
 
-void TestForm1::formLoadSetsUpTheMusicInOrder()
+void TestGameWindow::loadSetsUpTheMusicInOrder()
 {
     Window w;
     const QString dir = QDir::currentPath();
@@ -169,29 +169,29 @@ void TestForm1::formLoadSetsUpTheMusicInOrder()
     QCOMPARE(w.form.state.EffectCommand, std::string("play"));
     QCOMPARE(w.form.state.PictureNo, 0);
     QCOMPARE(w.form.state.GameMode, 0);
-    QCOMPARE(w.log, (QStringList{"MCIWnd2: file " + dir + "/ST.Mid", "MCIWnd2: command play",
-                                 "MCIWnd2: level 300", "MCIWnd1: level 1000", "MCIWnd2: flag true"}));
+    QCOMPARE(w.log, (QStringList{"musicPlayer: file " + dir + "/ST.Mid", "musicPlayer: command play",
+                                 "musicPlayer: level 300", "effectsPlayer: level 1000", "musicPlayer: flag true"}));
 }
 
-void TestForm1::soundPathsFromARootDirectory()
+void TestGameWindow::soundPathsFromARootDirectory()
 {
     const QString before = QDir::currentPath();
     QDir::setCurrent("/");
     auto w = std::make_unique<Window>();
     QDir::setCurrent(before);
-    QCOMPARE(w->log.first(), QString("MCIWnd2: file //ST.Mid"));
-    w->form.Option1_Click();
+    QCOMPARE(w->log.first(), QString("musicPlayer: file //ST.Mid"));
+    w->form.slidingClicked();
     w->log.clear();
     for (char key : {'8', '2', '4', '6'}) {
         std::int16_t code = key;
-        w->form.Form_KeyPress(code);
+        w->form.keyTyped(code);
     }
-    QVERIFY(w->log.contains("MCIWnd1: file //move.wav"));
+    QVERIFY(w->log.contains("effectsPlayer: file //move.wav"));
 }
 
 // A start folder whose name is not valid UTF-8 (a Windows-1250 "č" is the byte 0xE8): the sound
 // paths hold its bytes unchanged.
-void TestForm1::soundPathsKeepTheStartFolderBytes()
+void TestGameWindow::soundPathsKeepTheStartFolderBytes()
 {
     QTemporaryDir base;
     QVERIFY(base.isValid());
@@ -202,22 +202,22 @@ void TestForm1::soundPathsKeepTheStartFolderBytes()
     auto w = std::make_unique<Window>();
     std::filesystem::current_path(before);
     QCOMPARE(w->form.state.AppDir, folder.native());
-    QCOMPARE(w->MCIWnd2.files, std::vector<std::string>{folder.native() + "/ST.Mid"});
-    w->form.Option1_Click();
+    QCOMPARE(w->musicPlayer.files, std::vector<std::string>{folder.native() + "/ST.Mid"});
+    w->form.slidingClicked();
     std::int16_t key = '8';
-    w->form.Form_KeyPress(key);
+    w->form.keyTyped(key);
     key = '2';
-    w->form.Form_KeyPress(key);
-    QCOMPARE(w->MCIWnd1.files.back(), folder.native() + "/move.wav");
+    w->form.keyTyped(key);
+    QCOMPARE(w->effectsPlayer.files.back(), folder.native() + "/move.wav");
 }
 
 // Board boxes are a pixel larger than their pictures and each lies above its right and lower
 // neighbours, so lines of their background colour show between the cells; the tray has none.
-void TestForm1::boardShowsLinesAndTrayNone()
+void TestGameWindow::boardShowsLinesAndTrayNone()
 {
     Window w;
-    w.form.Option2_Click();
-    const QImage shot = w.form.client->grab().toImage();
+    w.form.assemblyClicked();
+    const QImage shot = w.form.backdrop->grab().toImage();
     const QRgb face = w.form.palette().color(QPalette::Button).rgb();
     const QRgb marker = w.form.game.controls.Picture4.image().pixel(2, 2);
     for (int i = 1; i <= 10; ++i) {
@@ -235,50 +235,50 @@ void TestForm1::boardShowsLinesAndTrayNone()
 
 // A board box lies above its right and lower neighbours, so its one-pixel strip takes the click;
 // a tool tip names the tile under the mouse, wherever the shuffle put it.
-void TestForm1::clicksAndTipsFindTheBoxOnTop()
+void TestGameWindow::clicksAndTipsFindTheBoxOnTop()
 {
     Window w;
-    w.form.Option1_Click();
-    const QPoint board = w.form.Picture2->pos();
-    QCOMPARE(w.form.Picture2->boxAt(QPoint(368, 120) - board), 0);
-    QCOMPARE(w.form.Picture2->boxAt(QPoint(369, 120) - board), 1);
-    QCOMPARE(w.form.Picture2->boxAt(QPoint(344, 136) - board), 0);
-    QCOMPARE(w.form.Picture2->boxAt(QPoint(344, 137) - board), 10);
+    w.form.slidingClicked();
+    const QPoint board = w.form.board->pos();
+    QCOMPARE(w.form.board->boxAt(QPoint(368, 120) - board), 0);
+    QCOMPARE(w.form.board->boxAt(QPoint(369, 120) - board), 1);
+    QCOMPARE(w.form.board->boxAt(QPoint(344, 136) - board), 0);
+    QCOMPARE(w.form.board->boxAt(QPoint(344, 137) - board), 10);
     const int tile = w.form.state.Grid[0][0];
-    const QPoint tray = w.form.Picture1->pos();
-    const int blank = w.form.Picture1->boxAt(QPoint(32 + 24 * w.form.state.BlankX + 5,
+    const QPoint tray = w.form.tray->pos();
+    const int blank = w.form.tray->boxAt(QPoint(32 + 24 * w.form.state.BlankX + 5,
                                                     112 + 24 * w.form.state.BlankY + 5) - tray);
     QCOMPARE(blank, -1);
-    QCOMPARE(w.form.Picture1->boxAt(QPoint(40, 120) - tray), tile);
-    QCOMPARE(w.form.Picture1->toolTip(tile), QString::fromStdString(w.form.game.controls.Picture1[tile].toolTip));
+    QCOMPARE(w.form.tray->boxAt(QPoint(40, 120) - tray), tile);
+    QCOMPARE(w.form.tray->toolTip(tile), QString::fromStdString(w.form.game.controls.Picture1[tile].toolTip));
 
-    w.form.Option2_Click();
+    w.form.assemblyClicked();
     const int piece = w.form.state.TrayPiece[0];
-    w.click(w.form.Picture1, 0);
+    w.click(w.form.tray, 0);
     QCOMPARE(w.form.state.HandPiece, piece);
-    QCOMPARE(w.form.Picture1->picture(0).handle(), 0);
-    w.click(w.form.Picture2, 11);
+    QCOMPARE(w.form.tray->picture(0).handle(), 0);
+    w.click(w.form.board, 11);
     QCOMPARE(w.form.state.BoardPiece[11], piece);
 }
 
-void TestForm1::keysReachTheWindowWhateverHasTheFocus_data()
+void TestGameWindow::keysReachTheWindowWhateverHasTheFocus_data()
 {
     QTest::addColumn<QString>("focus");
-    for (const char *name : {"Option1", "Option2", "Option3", "Check2", "Check3", "tray", "board", "window"})
+    for (const char *name : {"slidingButton", "assemblyButton", "idleButton", "musicSwitch", "effectsSwitch", "tray", "board", "window"})
         QTest::newRow(name) << name;
 }
 
-void TestForm1::keysReachTheWindowWhateverHasTheFocus()
+void TestGameWindow::keysReachTheWindowWhateverHasTheFocus()
 {
     QFETCH(QString, focus);
     Window w;
-    w.form.Option1_Click();
+    w.form.slidingClicked();
     w.open();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
     const std::map<QString, QWidget *> controls{
-        {"Option1", w.form.Option1}, {"Option2", w.form.Option2}, {"Option3", w.form.Option3},
-        {"Check2", w.form.Check2},   {"Check3", w.form.Check3},   {"tray", w.form.Picture1},
-        {"board", w.form.Picture2},  {"window", &w.form}};
+        {"slidingButton", w.form.slidingButton}, {"assemblyButton", w.form.assemblyButton}, {"idleButton", w.form.idleButton},
+        {"musicSwitch", w.form.musicSwitch},   {"effectsSwitch", w.form.effectsSwitch},   {"tray", w.form.tray},
+        {"board", w.form.board},  {"window", &w.form}};
     QWidget *target = controls.at(focus);
     if (focus == "window")
         QApplication::focusWidget()->clearFocus();
@@ -295,19 +295,19 @@ void TestForm1::keysReachTheWindowWhateverHasTheFocus()
     if (blankY < 9)
         QCOMPARE(w.form.state.BlankY, blankY + 1);
     // The focused control still gets its key: a space chooses the focused option.
-    if (focus.startsWith("Option") && focus != "Option1") {
+    if (focus.startsWith("Option") && focus != "slidingButton") {
         QTest::keyClick(receiver, Qt::Key_Space);
         QCOMPARE(w.form.state.KeyHistory[4], ' ');
         QVERIFY(static_cast<QAbstractButton *>(target)->isChecked());
-        QCOMPARE(int(w.form.state.GameMode), focus == "Option2" ? 2 : 0);
+        QCOMPARE(int(w.form.state.GameMode), focus == "assemblyButton" ? 2 : 0);
     }
 }
 
-void TestForm1::exitEndsCleanly()
+void TestGameWindow::exitEndsCleanly()
 {
     Window w;
     w.form.show();
-    QTimer::singleShot(0, [&] { QTest::mouseClick(w.form.Label3, Qt::LeftButton); });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(w.form.closeLabel, Qt::LeftButton); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(w.form.isHidden());
     // Nothing is sent to the players at the exit.
@@ -316,25 +316,25 @@ void TestForm1::exitEndsCleanly()
 
 // The "x" clicked while a new game waits in its yield: the window closes, the game start is
 // abandoned and the program ends normally.
-void TestForm1::exitDuringAYield()
+void TestGameWindow::exitDuringAYield()
 {
     Window w;
     w.form.show();
     QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [&] { QTest::mouseClick(w.form.Label3, Qt::LeftButton); });
-        QTest::mouseClick(w.form.Option1, Qt::LeftButton);
+        QTimer::singleShot(0, [&] { QTest::mouseClick(w.form.closeLabel, Qt::LeftButton); });
+        QTest::mouseClick(w.form.slidingButton, Qt::LeftButton);
     });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(w.form.isHidden());
     QVERIFY(w.form.game.closed());
-    QCOMPARE(w.form.Label1->text(), QString(" 1"));
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 1"));
     for (int n = 0; n < 100; ++n)
-        QVERIFY(!w.form.Picture1->isShown(n));
+        QVERIFY(!w.form.tray->isShown(n));
 }
 
 // Keys to the focused tray from a cursor cell: the arrows stop at the edges, Home and End go to
 // the row's ends and with Ctrl to the corners; keys that type a character move nothing.
-void TestForm1::cursorKeys_data()
+void TestGameWindow::cursorKeys_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("key");
@@ -358,21 +358,21 @@ void TestForm1::cursorKeys_data()
     QTest::newRow("a letter") << 44 << int(Qt::Key_A) << none << 44;
 }
 
-void TestForm1::cursorKeys()
+void TestGameWindow::cursorKeys()
 {
     QFETCH(int, from);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, to);
     Window w;
-    w.form.Option2_Click();
+    w.form.assemblyClicked();
     w.open();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.form.Picture1->setFocus(Qt::TabFocusReason);
-    w.form.Picture1->moveCursorTo(from);
+    w.form.tray->setFocus(Qt::TabFocusReason);
+    w.form.tray->moveCursorTo(from);
     const std::int16_t history = w.form.state.KeyHistory[4];
-    QTest::keyClick(w.form.Picture1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.form.Picture1->cursorCell(), to);
+    QTest::keyClick(w.form.tray, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.form.tray->cursorCell(), to);
     // A key that types nothing never reaches the window's key handler.
     if (!QTest::keyToAscii(Qt::Key(key)))
         QCOMPARE(w.form.state.KeyHistory[4], history);
@@ -381,19 +381,19 @@ void TestForm1::cursorKeys()
 
 // The cursor's frame shows only while the tray or the board has the focus, on a piece and on the
 // empty-cell marker alike, and leaves every pixel as it was once the focus is gone.
-void TestForm1::focusFrameOnlyWhileAGridHasTheFocus()
+void TestGameWindow::focusFrameOnlyWhileAGridHasTheFocus()
 {
     Window w;
-    w.form.Option2_Click();
+    w.form.assemblyClicked();
     w.open();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
     QApplication::focusWidget()->clearFocus();
-    const QImage plain = w.form.client->grab().toImage();
-    for (PictureArray *grid : {w.form.Picture1, w.form.Picture2}) {
+    const QImage plain = w.form.backdrop->grab().toImage();
+    for (PictureArray *grid : {w.form.tray, w.form.board}) {
         for (const int cell : {0, 37, 99}) {
             grid->moveCursorTo(cell);
             grid->setFocus(Qt::TabFocusReason);
-            const QImage framed = w.form.client->grab().toImage();
+            const QImage framed = w.form.backdrop->grab().toImage();
             const QRect frame = grid->cell(cell);
             // Black all round the cell's edge, white just inside: it shows on any picture.
             for (int i = 0; i < frame.width(); ++i) {
@@ -410,38 +410,38 @@ void TestForm1::focusFrameOnlyWhileAGridHasTheFocus()
                     if (!frame.contains(x, y) && plain.pixel(x, y) != framed.pixel(x, y))
                         QFAIL(qPrintable(QString("pixel (%1, %2) changed outside the frame").arg(x).arg(y)));
             grid->clearFocus();
-            QCOMPARE(w.form.client->grab().toImage(), plain);
+            QCOMPARE(w.form.backdrop->grab().toImage(), plain);
         }
     }
 }
 
 // Idle mode chosen while the tray has the focus: the hidden tray gives it up and takes no more.
-void TestForm1::focusLeavesAGridThatIsHidden()
+void TestGameWindow::focusLeavesAGridThatIsHidden()
 {
     Window w;
-    w.form.Option2_Click();
+    w.form.assemblyClicked();
     w.open();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.form.Picture1->setFocus(Qt::TabFocusReason);
-    QCOMPARE(QApplication::focusWidget(), w.form.Picture1);
-    w.form.Option3_Click();
-    QVERIFY(!w.form.Picture1->hasFocus());
-    QCOMPARE(w.form.Picture1->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(w.form.Picture2->focusPolicy(), Qt::NoFocus);
-    QVERIFY(!w.tabTo(w.form.Picture1));
+    w.form.tray->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), w.form.tray);
+    w.form.idleClicked();
+    QVERIFY(!w.form.tray->hasFocus());
+    QCOMPARE(w.form.tray->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w.form.board->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!w.tabTo(w.form.tray));
 }
 
 // What a screen reader finds in the tray and the board: a hundred cells each, named by column,
 // row and whether a piece lies there, the sliding tool tip as description, one action that
 // clicks, and the focus on the cursor cell.
-void TestForm1::cellsForAScreenReader()
+void TestGameWindow::cellsForAScreenReader()
 {
     Window w;
     w.open();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    w.form.Option1_Click();
-    QAccessibleInterface *tray = QAccessible::queryAccessibleInterface(w.form.Picture1);
-    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(w.form.Picture2);
+    w.form.slidingClicked();
+    QAccessibleInterface *tray = QAccessible::queryAccessibleInterface(w.form.tray);
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(w.form.board);
     QCOMPARE(tray->childCount(), 100);
     QCOMPARE(board->childCount(), 100);
     const int blank = 10 * w.form.state.BlankY + w.form.state.BlankX;
@@ -451,14 +451,14 @@ void TestForm1::cellsForAScreenReader()
              QString("Column %1, row %2, empty").arg(blank % 10).arg(blank / 10));
     QCOMPARE(tray->child(next)->text(QAccessible::Name),
              QString("Column %1, row %2, piece").arg(next % 10).arg(next / 10));
-    QCOMPARE(tray->child(next)->text(QAccessible::Description), w.form.Picture1->toolTip(tile));
+    QCOMPARE(tray->child(next)->text(QAccessible::Description), w.form.tray->toolTip(tile));
     QCOMPARE(tray->child(next)->role(), QAccessible::Button);
     QCOMPARE(tray->child(next)->parent(), tray);
     QCOMPARE(tray->indexOfChild(tray->child(next)), next);
     QCOMPARE(tray->childAt(tray->child(37)->rect().center().x(), tray->child(37)->rect().center().y()),
              tray->child(37));
 
-    w.form.Option2_Click();
+    w.form.assemblyClicked();
     QAccessibleInterface *cell = tray->child(23);
     QCOMPARE(cell->text(QAccessible::Description), QString());
     QAccessibleActionInterface *click = cell->actionInterface();
@@ -470,18 +470,18 @@ void TestForm1::cellsForAScreenReader()
     QTRY_COMPARE(w.form.state.HandPiece, piece);
     QCOMPARE(w.log, w.cue("no.wav"));
     QCOMPARE(cell->text(QAccessible::Name), QString("Column 3, row 2, empty"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.Picture3)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.hand)->text(QAccessible::Name),
              QString("Hand: the piece of column %1, row %2").arg(piece % 10).arg(piece / 10));
     board->child(piece)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(w.form.state.BoardPiece[piece], piece);
     QCOMPARE(board->child(piece)->text(QAccessible::Name),
              QString("Column %1, row %2, piece").arg(piece % 10).arg(piece / 10));
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.Picture3)->text(QAccessible::Name),
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.hand)->text(QAccessible::Name),
              QString("Hand: empty"));
 
     // The focus follows the cursor, cell by cell. (The focus events a screen reader hears are
     // checked over AT-SPI, where accessibility is switched on.)
-    QVERIFY(w.tabTo(w.form.Picture2));
+    QVERIFY(w.tabTo(w.form.board));
     QCOMPARE(board->focusChild(), board->child(0));
     QVERIFY(board->child(0)->state().focused);
     w.type(Qt::Key_Right);
@@ -490,7 +490,7 @@ void TestForm1::cellsForAScreenReader()
     QVERIFY(!board->child(0)->state().focused);
     QCOMPARE(tray->focusChild(), nullptr);
 
-    w.form.Option3_Click();
+    w.form.idleClicked();
     QVERIFY(tray->state().invisible);
     QVERIFY(tray->child(0)->state().invisible);
 }
@@ -498,37 +498,37 @@ void TestForm1::cellsForAScreenReader()
 // What the hand says to a screen reader when what it holds changes: the piece picked up, the piece
 // put down (the one that completes the picture too), or the piece that a new game took away, chosen
 // with a button or brought by the cheat word. While the hand stays as it is, it says nothing.
-void TestForm1::handSaysWhatHappened()
+void TestGameWindow::handSaysWhatHappened()
 {
     Window w;
     QStringList said;
     w.form.announce = [&](QWidget *widget, const QString &message) {
-        said << (widget == w.form.Picture3 ? message : "not the hand: " + message);
+        said << (widget == w.form.hand ? message : "not the hand: " + message);
     };
     w.open();
     const auto pickedUp = [](int p) { return QString("Picked up the piece of column %1, row %2").arg(p % 10).arg(p / 10); };
     const QString putDown = "Put the piece down", newGame = "New game: the hand is empty";
-    const auto pickUp = [&](int p) { Window::click(w.form.Picture1, w.trayOf(p)); };
+    const auto pickUp = [&](int p) { Window::click(w.form.tray, w.trayOf(p)); };
     const auto completeTheBoard = [&] {
         for (int p = 0; p < 100; ++p) {
             pickUp(p);
-            Window::click(w.form.Picture2, p);
+            Window::click(w.form.board, p);
         }
         said = said.mid(196);
     };
     const std::vector<std::tuple<const char *, std::function<void()>, QStringList>> steps = {
-        {"an assembly game chosen", [&] { w.form.Option2_Click(); }, {}},
+        {"an assembly game chosen", [&] { w.form.assemblyClicked(); }, {}},
         {"a piece picked up", [&] { pickUp(5); }, {pickedUp(5)}},
-        {"a click on a full tray cell", [&] { Window::click(w.form.Picture1, w.trayOf(6)); }, {}},
-        {"the piece put down on a wrong cell", [&] { Window::click(w.form.Picture2, 6); }, {putDown}},
-        {"the piece picked up from the board", [&] { Window::click(w.form.Picture2, 6); }, {pickedUp(5)}},
-        {"a new game chosen with a piece in the hand", [&] { w.form.Option2_Click(); }, {newGame}},
+        {"a click on a full tray cell", [&] { Window::click(w.form.tray, w.trayOf(6)); }, {}},
+        {"the piece put down on a wrong cell", [&] { Window::click(w.form.board, 6); }, {putDown}},
+        {"the piece picked up from the board", [&] { Window::click(w.form.board, 6); }, {pickedUp(5)}},
+        {"a new game chosen with a piece in the hand", [&] { w.form.assemblyClicked(); }, {newGame}},
         {"a piece picked up", [&] { pickUp(7); }, {pickedUp(7)}},
         {"the cheat word", [&] { QTest::keyClicks(w.keyTarget(), "hopla"); }, {newGame}},
         // Sliding leaves the hand as it is; the next assembly game empties it.
         {"a piece picked up", [&] { pickUp(3); }, {pickedUp(3)}},
-        {"a sliding game chosen", [&] { w.form.Option1_Click(); }, {}},
-        {"an assembly game chosen", [&] { w.form.Option2_Click(); }, {newGame}},
+        {"a sliding game chosen", [&] { w.form.slidingClicked(); }, {}},
+        {"an assembly game chosen", [&] { w.form.assemblyClicked(); }, {newGame}},
         // The last two pieces of a whole board, the last of which brings the next picture.
         {"the board completed", completeTheBoard, {pickedUp(98), putDown, pickedUp(99), putDown}},
     };
@@ -538,11 +538,11 @@ void TestForm1::handSaysWhatHappened()
         QVERIFY2(got == expected, qPrintable(QString("%1: said '%2', expected '%3'")
                                                  .arg(what, got.join("', '"), expected.join("', '"))));
     }
-    QCOMPARE(w.form.Label1->text(), QString(" 3"));
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 3"));
 }
 
 // The check boxes' and option buttons' accessible action is a click: the game hears it.
-void TestForm1::togglesClickThroughTheirAction()
+void TestGameWindow::togglesClickThroughTheirAction()
 {
     Window w;
     w.open();
@@ -551,29 +551,29 @@ void TestForm1::togglesClickThroughTheirAction()
         QCOMPARE(iface->actionInterface()->actionNames().first(), QAccessibleActionInterface::pressAction());
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.Option2)->role(), QAccessible::RadioButton);
-    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.Check3)->role(), QAccessible::CheckBox);
-    QVERIFY(QAccessible::queryAccessibleInterface(w.form.Check3)->state().checked);
-    press(w.form.Option2);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.assemblyButton)->role(), QAccessible::RadioButton);
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.form.effectsSwitch)->role(), QAccessible::CheckBox);
+    QVERIFY(QAccessible::queryAccessibleInterface(w.form.effectsSwitch)->state().checked);
+    press(w.form.assemblyButton);
     QTRY_COMPARE(w.form.state.GameMode, 2);
-    QCOMPARE(w.form.Label1->text(), QString(" 1"));
-    QVERIFY(QAccessible::queryAccessibleInterface(w.form.Option2)->state().checked);
+    QCOMPARE(w.form.pictureNumber->text(), QString(" 1"));
+    QVERIFY(QAccessible::queryAccessibleInterface(w.form.assemblyButton)->state().checked);
     // Pressed again, it starts a new game, as a click does.
     const std::vector<std::int16_t> first(w.form.state.TrayPiece, w.form.state.TrayPiece + 100);
-    press(w.form.Option2);
+    press(w.form.assemblyButton);
     QTRY_VERIFY(std::vector<std::int16_t>(w.form.state.TrayPiece, w.form.state.TrayPiece + 100) != first);
-    press(w.form.Option1);
+    press(w.form.slidingButton);
     QTRY_COMPARE(w.form.state.GameMode, 1);
-    press(w.form.Check3);
+    press(w.form.effectsSwitch);
     QTRY_COMPARE(w.form.state.EffectCommand, std::string("stop"));
-    QVERIFY(!QAccessible::queryAccessibleInterface(w.form.Check3)->state().checked);
+    QVERIFY(!QAccessible::queryAccessibleInterface(w.form.effectsSwitch)->state().checked);
 }
 
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    TestForm1 test;
+    TestGameWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_form1.moc"
+#include "tst_game_window.moc"

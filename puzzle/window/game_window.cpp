@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "game_window.h"
 
 #include "accessibility.h"
 #include "assets.h"
@@ -81,8 +81,8 @@ void Backdrop::mouseMoveEvent(QMouseEvent *event)
 
 void Backdrop::mouseReleaseEvent(QMouseEvent *) { pressedAt_.reset(); }
 
-Form1::Form1(Player &MCIWnd1, Player &MCIWnd2, Random &random)
-    : QWidget(nullptr, Qt::FramelessWindowHint), sound(state, MCIWnd1, MCIWnd2),
+GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &random)
+    : QWidget(nullptr, Qt::FramelessWindowHint), sound(state, effectsPlayer, musicPlayer),
       game(state, sound, random, *this)
 {
     // Described before anything else, so that a screen reader meets it with its role.
@@ -96,8 +96,8 @@ Form1::Form1(Player &MCIWnd1, Player &MCIWnd2, Random &random)
 
     // Pictures of twice the detail on a screen of more than one device pixel to a pixel.
     const int scale = assets::scaleFor(devicePixelRatioF());
-    client = new Backdrop(this, assets::background(scale));
-    client->setGeometry(1, 1, 610, 415);
+    backdrop = new Backdrop(this, assets::background(scale));
+    backdrop->setGeometry(1, 1, 610, 415);
 
     Controls &k = game.controls;
     k.Picture4 = Picture(assets::emptyCellMarker(scale));
@@ -111,13 +111,13 @@ Form1::Form1(Player &MCIWnd1, Player &MCIWnd2, Random &random)
             [i, scale] { return assets::animationFrame(i, scale).convertToFormat(QImage::Format_RGB888); }));
 
     createControls();
-    Form_Load();
+    load();
     showState();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1.start(100);
+    connect(&animationTimer, &QTimer::timeout, this, [this] { tick(); });
+    animationTimer.start(100);
 }
 
 // A control array's design: box n at (left, top) of the given function of n, all of one size.
@@ -140,7 +140,7 @@ static std::vector<int> descending(int last)
 
 // Created in the design's order: where controls overlap, the later one lies above. Within the
 // tray the design creates box 99, then 0 to 68, 70 to 98, and 69 last; the board from 99 down to 0.
-void Form1::createControls()
+void GameWindow::createControls()
 {
     const QColor buttonFace = palette().color(QPalette::Button);
     QPalette redText = palette();
@@ -148,125 +148,125 @@ void Form1::createControls()
     const Controls &k = game.controls;
 
     auto store = [](int n) { return QPoint(pixels(480 + 480 * n), pixels(6840)); };
-    Picture7 = new PictureArray(client, array(16, store, 375, 255, descending(15), buttonFace, true, true));
+    frameStore = new PictureArray(backdrop, array(16, store, 375, 255, descending(15), buttonFace, true, true));
     for (int i = 0; i < 16; ++i)
-        Picture7->setPicture(i, k.Picture7[i]);
+        frameStore->setPicture(i, k.Picture7[i]);
 
-    auto tray = [](int n) { return QPoint(pixels(trayLeft(n % 10)), pixels(trayTop(n / 10))); };
-    Picture1 = new PictureArray(client, array(100, tray, 360, 360, {trayStacking.begin(), trayStacking.end()},
+    auto trayPlace = [](int n) { return QPoint(pixels(trayLeft(n % 10)), pixels(trayTop(n / 10))); };
+    tray = new PictureArray(backdrop, array(100, trayPlace, 360, 360, {trayStacking.begin(), trayStacking.end()},
                                               Qt::black, false, false));
-    Picture1->onClick = [this](int n) {
+    tray->onClick = [this](int n) {
         std::int16_t index = static_cast<std::int16_t>(n);
-        Picture1_Click(index);
+        trayClicked(index);
     };
 
-    Check2 = new TickBox(client, design(1680, 480, 230, 230), tr("Music"));
+    musicSwitch = new TickBox(backdrop, design(1680, 480, 230, 230), tr("Music"));
     auto pictures = [](int n) { return QPoint(pixels(480 + 480 * n), pixels(6480)); };
-    Picture6 = new PictureArray(client, array(15, pictures, 375, 255, descending(14), buttonFace, true, false));
+    pictureStore = new PictureArray(backdrop, array(15, pictures, 375, 255, descending(14), buttonFace, true, false));
     for (int i = 0; i < 15; ++i)
-        Picture6->setPicture(i, k.Picture6[i]);
-    Option3 = new OptionBar(client, design(4320, 5640, 255, 135), tr("Idle"));
-    Picture5 = new PictureBox(client, design(4440, 2040, 375, 375), buttonFace, true, false);
-    Picture4 = new PictureBox(client, design(4440, 1680, 375, 375), buttonFace, true, false);
-    Picture4->setPicture(k.Picture4);
-    Option2 = new OptionBar(client, design(6600, 5640, 255, 135), tr("Assembling"));
-    auto board = [](int n) { return QPoint(pixels(boardLeft(n % 10)), pixels(boardTop(n / 10))); };
-    Picture2 = new PictureArray(client, array(100, board, 375, 375, {boardStacking.begin(), boardStacking.end()},
+        pictureStore->setPicture(i, k.Picture6[i]);
+    idleButton = new OptionBar(backdrop, design(4320, 5640, 255, 135), tr("Idle"));
+    emptyTrayMarker = new PictureBox(backdrop, design(4440, 2040, 375, 375), buttonFace, true, false);
+    emptyCellMarker = new PictureBox(backdrop, design(4440, 1680, 375, 375), buttonFace, true, false);
+    emptyCellMarker->setPicture(k.Picture4);
+    assemblyButton = new OptionBar(backdrop, design(6600, 5640, 255, 135), tr("Assembling"));
+    auto boardPlace = [](int n) { return QPoint(pixels(boardLeft(n % 10)), pixels(boardTop(n / 10))); };
+    board = new PictureArray(backdrop, array(100, boardPlace, 375, 375, {boardStacking.begin(), boardStacking.end()},
                                               buttonFace, false, false));
-    Picture2->onClick = [this](int n) {
+    board->onClick = [this](int n) {
         std::int16_t index = static_cast<std::int16_t>(n);
-        Picture2_Click(index);
+        boardClicked(index);
     };
-    Picture3 = new PictureBox(client, design(4440, 4920, 375, 375), buttonFace, true, false);
-    Check3 = new TickBox(client, design(1680, 840, 230, 230), tr("Effects"));
-    Option1 = new OptionBar(client, design(1560, 5640, 255, 135), tr("Sliding"));
+    hand = new PictureBox(backdrop, design(4440, 4920, 375, 375), buttonFace, true, false);
+    effectsSwitch = new TickBox(backdrop, design(1680, 840, 230, 230), tr("Effects"));
+    slidingButton = new OptionBar(backdrop, design(1560, 5640, 255, 135), tr("Sliding"));
 
     // Described before its caption is set, which a screen reader already hears of.
-    Label3 = new Clickable<QLabel>(client);
-    describe(Label3, QAccessible::Button, tr("Close"), QString::fromUtf8("Vyskoč..."));
-    Label3->setText("x");
-    Label3->setGeometry(design(8880, 0, 255, 255));
-    Label3->setToolTip(QString::fromUtf8("Vyskoč..."));
+    closeLabel = new Clickable<QLabel>(backdrop);
+    describe(closeLabel, QAccessible::Button, tr("Close"), QString::fromUtf8("Vyskoč..."));
+    closeLabel->setText("x");
+    closeLabel->setGeometry(design(8880, 0, 255, 255));
+    closeLabel->setToolTip(QString::fromUtf8("Vyskoč..."));
     // Free fonts installed with the game, metric-compatible with the design's MS Sans Serif, Arial
     // and Times New Roman: named directly, so that no font has to be searched for at start.
     QFont close("Liberation Sans");
     close.setPointSize(12);
     close.setBold(true);
-    Label3->setFont(close);
-    Label3->setPalette(redText);
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label3->onClick = [this] { Label3_Click(); };
+    closeLabel->setFont(close);
+    closeLabel->setPalette(redText);
+    closeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    closeLabel->onClick = [this] { closeClicked(); };
 
-    Label2 = new QLabel("Velto 25.11.00", client);
-    Label2->setGeometry(design(8040, 6000, 1095, 255));
-    Label2->setToolTip("Quilb from VELTO in 25/10/00");
-    QFont credit("Liberation Sans");
-    credit.setPointSize(8);
-    Label2->setFont(credit);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    credit = new QLabel("Velto 25.11.00", backdrop);
+    credit->setGeometry(design(8040, 6000, 1095, 255));
+    credit->setToolTip("Quilb from VELTO in 25/10/00");
+    QFont creditFont("Liberation Sans");
+    creditFont.setPointSize(8);
+    credit->setFont(creditFont);
+    credit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Image2 = new ImageBox(client, design(4750, 240, 3855, 1095), ImageBox::TakeSize, false);
-    Image1 = new ImageBox(client, design(510, 240, 1035, 1080), ImageBox::Stretch, true);
+    titleAnimation = new ImageBox(backdrop, design(4750, 240, 3855, 1095), ImageBox::TakeSize, false);
+    preview = new ImageBox(backdrop, design(510, 240, 1035, 1080), ImageBox::Stretch, true);
 
-    Label1 = new QLabel("1", client);
-    Label1->setGeometry(design(2640, 120, 1335, 1095));
+    pictureNumber = new QLabel("1", backdrop);
+    pictureNumber->setGeometry(design(2640, 120, 1335, 1095));
     QFont number("Liberation Serif");
     number.setPointSizeF(50.25);
     number.setBold(true);
-    Label1->setFont(number);
-    Label1->setPalette(redText);
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    pictureNumber->setFont(number);
+    pictureNumber->setPalette(redText);
+    pictureNumber->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    for (QLabel *label : {Label1, Label2, static_cast<QLabel *>(Label3)})
+    for (QLabel *label : {pictureNumber, credit, static_cast<QLabel *>(closeLabel)})
         label->setAttribute(Qt::WA_TranslucentBackground);
 
-    Check2->setChecked(true);
-    Check3->setChecked(true);
+    musicSwitch->setChecked(true);
+    effectsSwitch->setChecked(true);
     auto *options = new QButtonGroup(this);
-    for (OptionBar *option : {Option1, Option2, Option3})
+    for (OptionBar *option : {slidingButton, assemblyButton, idleButton})
         options->addButton(option);
-    Option3->setChecked(true);
-    connect(Option1, &QAbstractButton::clicked, this, [this] { Option1_Click(); });
-    connect(Option2, &QAbstractButton::clicked, this, [this] { Option2_Click(); });
-    connect(Option3, &QAbstractButton::clicked, this, [this] { Option3_Click(); });
-    connect(Check2, &QAbstractButton::clicked, this, [this] { Check2_Click(); });
-    connect(Check3, &QAbstractButton::clicked, this, [this] { Check3_Click(); });
+    idleButton->setChecked(true);
+    connect(slidingButton, &QAbstractButton::clicked, this, [this] { slidingClicked(); });
+    connect(assemblyButton, &QAbstractButton::clicked, this, [this] { assemblyClicked(); });
+    connect(idleButton, &QAbstractButton::clicked, this, [this] { idleClicked(); });
+    connect(musicSwitch, &QAbstractButton::clicked, this, [this] { musicClicked(); });
+    connect(effectsSwitch, &QAbstractButton::clicked, this, [this] { effectsClicked(); });
 
-    Picture1->makeGrid(game, Place::Tray);
-    Picture2->makeGrid(game, Place::Board);
+    tray->makeGrid(game, Place::Tray);
+    board->makeGrid(game, Place::Board);
     describeControls();
-    QWidget::setTabOrder(Option1, Option2);
-    QWidget::setTabOrder(Option2, Option3);
-    QWidget::setTabOrder(Option3, Check2);
-    QWidget::setTabOrder(Check2, Check3);
+    QWidget::setTabOrder(slidingButton, assemblyButton);
+    QWidget::setTabOrder(assemblyButton, idleButton);
+    QWidget::setTabOrder(idleButton, musicSwitch);
+    QWidget::setTabOrder(musicSwitch, effectsSwitch);
     // The tray and the board come before the option buttons, as in the window's design. Only
     // controls that take the focus can be ordered, so they take it for this moment; hidden at
     // start, they take none, and the focus starts where it always has.
-    Picture1->setGridShown(true);
-    Picture2->setGridShown(true);
-    QWidget::setTabOrder(Check3, Picture1);
-    QWidget::setTabOrder(Picture1, Picture2);
-    Picture1->setGridShown(false);
-    Picture2->setGridShown(false);
+    tray->setGridShown(true);
+    board->setGridShown(true);
+    QWidget::setTabOrder(effectsSwitch, tray);
+    QWidget::setTabOrder(tray, board);
+    tray->setGridShown(false);
+    board->setGridShown(false);
 }
 
 // What a screen reader tells of each control that is no standard button, box or label.
-void Form1::describeControls()
+void GameWindow::describeControls()
 {
-    describe(client, QAccessible::Pane, "Morvik", tr("Picture puzzle: choose sliding or assembling below"));
-    describe(Image1, QAccessible::Graphic, tr("Preview"), tr("The whole current picture"));
-    describe(Image2, QAccessible::Animation, tr("Title animation"));
-    describe(Picture1, QAccessible::Canvas, tr("Tray"), tr("The pieces of the picture, ten by ten"));
-    describe(Picture2, QAccessible::Canvas, tr("Board"), tr("Ten by ten cells where the pieces are put together"));
-    describe(Picture3, QAccessible::Graphic, tr("Hand: empty"), tr("The piece being carried"));
-    describe(Picture4, QAccessible::Graphic, tr("Empty cell"), tr("Never shown"));
-    describe(Picture5, QAccessible::Graphic, tr("Empty tray cell"), tr("Never shown"));
-    describe(Picture6, QAccessible::Grouping, tr("Picture store"), tr("Never shown"));
-    describe(Picture7, QAccessible::Grouping, tr("Frame store"), tr("Never shown"));
+    describe(backdrop, QAccessible::Pane, "Morvik", tr("Picture puzzle: choose sliding or assembling below"));
+    describe(preview, QAccessible::Graphic, tr("Preview"), tr("The whole current picture"));
+    describe(titleAnimation, QAccessible::Animation, tr("Title animation"));
+    describe(tray, QAccessible::Canvas, tr("Tray"), tr("The pieces of the picture, ten by ten"));
+    describe(board, QAccessible::Canvas, tr("Board"), tr("Ten by ten cells where the pieces are put together"));
+    describe(hand, QAccessible::Graphic, tr("Hand: empty"), tr("The piece being carried"));
+    describe(emptyCellMarker, QAccessible::Graphic, tr("Empty cell"), tr("Never shown"));
+    describe(emptyTrayMarker, QAccessible::Graphic, tr("Empty tray cell"), tr("Never shown"));
+    describe(pictureStore, QAccessible::Grouping, tr("Picture store"), tr("Never shown"));
+    describe(frameStore, QAccessible::Grouping, tr("Frame store"), tr("Never shown"));
 }
 
 template <class Handler>
-void Form1::handle(Handler handler, bool onACell)
+void GameWindow::handle(Handler handler, bool onACell)
 {
     if (game.closed())
         return;
@@ -277,7 +277,7 @@ void Form1::handle(Handler handler, bool onACell)
     cellClicked_ = interrupted;
 }
 
-void Form1::Form_Load()
+void GameWindow::load()
 {
     state.AppDir = startFolder();
     state.EffectCommand = "play";
@@ -286,126 +286,126 @@ void Form1::Form_Load()
     game.controls.Label1 = "X";
 }
 
-void Form1::Form_KeyPress(std::int16_t &KeyAscii)
+void GameWindow::keyTyped(std::int16_t &KeyAscii)
 {
     handle([&] { game.KeyPress(KeyAscii); });
 }
 
 // A tick changes only the animation display, so only that is redrawn.
-void Form1::Timer1_Timer()
+void GameWindow::tick()
 {
     if (game.closed())
         return;
     game.AdvanceAnimation();
-    Image2->setPicture(game.controls.Image2);
+    titleAnimation->setPicture(game.controls.Image2);
     sound.loopWatch();
 }
 
-void Form1::Option1_Click()
+void GameWindow::slidingClicked()
 {
     handle([&] { game.ChooseSliding(); });
 }
 
-void Form1::Option2_Click()
+void GameWindow::assemblyClicked()
 {
     handle([&] { game.ChooseAssembly(); });
 }
 
-void Form1::Option3_Click()
+void GameWindow::idleClicked()
 {
     handle([&] { game.ChooseIdle(); });
 }
 
-void Form1::Label3_Click()
+void GameWindow::closeClicked()
 {
     close();
 }
 
-void Form1::Check2_Click()
+void GameWindow::musicClicked()
 {
-    handle([&] { sound.switchMusic(Check2->isChecked() ? 1 : 0); });
+    handle([&] { sound.switchMusic(musicSwitch->isChecked() ? 1 : 0); });
 }
 
-void Form1::Check3_Click()
+void GameWindow::effectsClicked()
 {
-    handle([&] { sound.switchEffects(Check3->isChecked() ? 1 : 0); });
+    handle([&] { sound.switchEffects(effectsSwitch->isChecked() ? 1 : 0); });
 }
 
-void Form1::Picture1_Click(std::int16_t &Index)
+void GameWindow::trayClicked(std::int16_t &Index)
 {
     handle([&] { game.TrayClick(Index); }, true);
 }
 
-void Form1::Picture2_Click(std::int16_t &Index)
+void GameWindow::boardClicked(std::int16_t &Index)
 {
     handle([&] { game.BoardClick(Index); }, true);
 }
 
 // Unloading ends the program, also from inside a yield: the game start waiting there is
 // abandoned, and the main loop ends once control is back in it.
-void Form1::closeEvent(QCloseEvent *event)
+void GameWindow::closeEvent(QCloseEvent *event)
 {
     game.Close();
-    Timer1.stop();
+    animationTimer.stop();
     event->accept();
     QCoreApplication::exit(0);
 }
 
-void Form1::yield()
+void GameWindow::yield()
 {
     showState();
     QCoreApplication::processEvents();
 }
 
-void Form1::showState()
+void GameWindow::showState()
 {
     const Controls &k = game.controls;
     auto place = [](const Box &box) { return QPoint(box.left / 15, box.top / 15); };
     bool trayShown = false, boardShown = false;
     for (int n = 0; n < 100; ++n) {
-        const Box &tray = k.Picture1[n];
-        const Box &board = k.Picture2[n];
-        Picture1->setBox(n, tray.picture, place(tray), tray.visible, tray.toolTip);
-        Picture2->setBox(n, board.picture, place(board), board.visible, board.toolTip);
-        trayShown = trayShown || tray.visible;
-        boardShown = boardShown || board.visible;
+        const Box &trayBox = k.Picture1[n];
+        const Box &boardBox = k.Picture2[n];
+        tray->setBox(n, trayBox.picture, place(trayBox), trayBox.visible, trayBox.toolTip);
+        board->setBox(n, boardBox.picture, place(boardBox), boardBox.visible, boardBox.toolTip);
+        trayShown = trayShown || trayBox.visible;
+        boardShown = boardShown || boardBox.visible;
     }
-    Picture1->setGridShown(trayShown);
-    Picture2->setGridShown(boardShown);
-    Picture1->announceChangedCells();
-    Picture2->announceChangedCells();
-    Picture3->setPicture(k.Picture3.picture);
+    tray->setGridShown(trayShown);
+    board->setGridShown(boardShown);
+    tray->announceChangedCells();
+    board->announceChangedCells();
+    hand->setPicture(k.Picture3.picture);
     // The hand tells a screen reader which piece it carries: the cell it belongs on. When that
     // changes, it says what happened: a piece picked up, put down, or taken away by a new game.
     const std::optional<int> carrying = game.inHand().piece;
-    const QString hand = carrying ? tr("Hand: the piece of column %1, row %2")
+    const QString handName = carrying ? tr("Hand: the piece of column %1, row %2")
                                         .arg(*carrying % 10)
                                         .arg(*carrying / 10)
                                   : tr("Hand: empty");
-    if (Picture3->accessibleName() != hand) {
-        Picture3->setAccessibleName(hand);
+    if (hand->accessibleName() != handName) {
+        hand->setAccessibleName(handName);
         if (carrying)
-            announce(Picture3, tr("Picked up the piece of column %1, row %2").arg(*carrying % 10).arg(*carrying / 10));
+            announce(hand, tr("Picked up the piece of column %1, row %2").arg(*carrying % 10).arg(*carrying / 10));
         else
-            announce(Picture3, cellClicked_ ? tr("Put the piece down") : tr("New game: the hand is empty"));
+            announce(hand, cellClicked_ ? tr("Put the piece down") : tr("New game: the hand is empty"));
     }
-    if (Picture3->pos() != place(k.Picture3))
-        Picture3->move(place(k.Picture3));
-    if (Picture3->isHidden() == k.Picture3.visible)
-        Picture3->setVisible(k.Picture3.visible);
-    if (!(Image1->picture() == k.Image1)) {
+    if (hand->pos() != place(k.Picture3))
+        hand->move(place(k.Picture3));
+    if (hand->isHidden() == k.Picture3.visible)
+        hand->setVisible(k.Picture3.visible);
+    if (!(preview->picture() == k.Image1)) {
         // A puzzle picture no longer in play keeps no pixels; its pieces are copies of their own.
         // The heap then gives the freed pages back, so that memory stays flat through play.
-        const Picture before = Image1->picture();
-        Image1->setPicture(k.Image1);
+        const Picture before = preview->picture();
+        preview->setPicture(k.Image1);
         before.unload();
         malloc_trim(0);
     }
-    Image2->setPicture(k.Image2);
+    titleAnimation->setPicture(k.Image2);
     const QString number = QString::fromStdString(k.Label1);
-    if (Label1->text() != number) {
-        Label1->setText(number);
-        Label1->setAccessibleName(number == "X" ? tr("No picture yet") : tr("Picture %1").arg(number.trimmed()));
+    if (pictureNumber->text() != number) {
+        pictureNumber->setText(number);
+        pictureNumber->setAccessibleName(number == "X" ? tr("No picture yet") : tr("Picture %1").arg(number.trimmed()));
     }
 }
 
