@@ -47,7 +47,7 @@ void MoveKey(benchmark::State &state)
     QTest::mouseClick(form->slidingButton, Qt::LeftButton);
     paint();
     // Two keys that undo each other, both accepted wherever the blank is.
-    const bool fromBelow = form->state.BlankY < 9;
+    const bool fromBelow = form->game.puzzle.blank.row < 9;
     const Qt::Key there = fromBelow ? Qt::Key_8 : Qt::Key_2;
     const Qt::Key back = fromBelow ? Qt::Key_2 : Qt::Key_8;
     bool out = true;

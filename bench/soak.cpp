@@ -100,7 +100,7 @@ void play(GameWindow &form, int tick, std::mt19937 &pick)
     }
     if (tick % 10 != 0)
         return;
-    if (form.state.GameMode == 1) {
+    if (form.game.puzzle.mode == morvik::Mode::Sliding) {
         std::int16_t key = "8246"[pick() % 4];
         form.keyTyped(key);
     } else {

@@ -129,7 +129,7 @@ int main(int argc, char **argv)
     BeforeTick beforeTick([&] { before = window->musicPlayer.position(); });
     form.animationTimer.installEventFilter(&beforeTick);
     QObject::connect(&form.animationTimer, &QTimer::timeout, [&] {
-        ticks.push_back({msSince(start), form.state.AnimFrame, before, window->musicPlayer.position()});
+        ticks.push_back({msSince(start), form.game.puzzle.animFrame, before, window->musicPlayer.position()});
     });
 
     // The player: an option button every ten seconds, sliding and assembling by turns, and between

@@ -66,7 +66,7 @@ int main(int argc, char **argv)
 
     form.assemblyButton->click();
     for (std::int16_t cell = 0; cell < 100; ++cell) {
-        std::int16_t piece = form.state.TrayPiece[cell];
+        std::int16_t piece = form.game.puzzle.trayPiece[cell];
         if (piece < 40) {
             form.trayClicked(cell);
             form.boardClicked(piece);

@@ -16,7 +16,8 @@ struct GridCursor {
     int row() const { return cell / 10; }
 
     // The arrows move one cell and stop at the edges; Home and End go to the row's ends, and with
-    // Ctrl to the grid's first and last cells. False for a key that clicks, which leaves it in place.
+    // Ctrl to the grid's first and last cells. Space, Return and Enter click the cell under the
+    // cursor: false for them, and the cursor stays.
     bool move(Key key, bool control)
     {
         int c = column(), r = row();
@@ -34,9 +35,6 @@ struct GridCursor {
         cell = 10 * r + c;
         return true;
     }
-
-    // The keys that click the cell under the cursor.
-    static bool clicks(Key key) { return key == Key::Space || key == Key::Return || key == Key::Enter; }
 };
 
 }  // namespace morvik

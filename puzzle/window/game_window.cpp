@@ -83,7 +83,7 @@ void Backdrop::mouseReleaseEvent(QMouseEvent *) { pressedAt_.reset(); }
 
 GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &random)
     : QWidget(nullptr, Qt::FramelessWindowHint), sound(state, effectsPlayer, musicPlayer),
-      game(state, sound, random, *this)
+      game(sound, random, *this, pictureClip)
 {
     // Described before anything else, so that a screen reader meets it with its role.
     describe(this, QAccessible::Window, "Morvik");
@@ -99,16 +99,16 @@ GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &rando
     backdrop = new Backdrop(this, assets::background(scale));
     backdrop->setGeometry(1, 1, 610, 415);
 
-    Controls &k = game.controls;
-    k.Picture4 = Picture(assets::emptyCellMarker(scale));
+    Puzzle &p = game.puzzle;
+    p.emptyCellMarker = pictureOf(assets::emptyCellMarker(scale));
     for (int i = 0; i < 15; ++i)
-        k.Picture6[i] = Picture(std::function<QImage()>(
-            [i, scale] { return assets::puzzlePicture(i, scale).convertToFormat(QImage::Format_RGB32); }));
+        p.pictureStore[i] = pictureMadeBy(
+            [i, scale] { return assets::puzzlePicture(i, scale).convertToFormat(QImage::Format_RGB32); });
     // The title's frames are all held while it runs: at three bytes a pixel, a quarter less than
     // the screen's own format, for the same colours and no measurable cost to draw.
     for (int i = 0; i < 16; ++i)
-        k.Picture7[i] = Picture(std::function<QImage()>(
-            [i, scale] { return assets::animationFrame(i, scale).convertToFormat(QImage::Format_RGB888); }));
+        p.frameStore[i] = pictureMadeBy(
+            [i, scale] { return assets::animationFrame(i, scale).convertToFormat(QImage::Format_RGB888); });
 
     createControls();
     load();
@@ -145,14 +145,14 @@ void GameWindow::createControls()
     const QColor buttonFace = palette().color(QPalette::Button);
     QPalette redText = palette();
     redText.setColor(QPalette::WindowText, red);
-    const Controls &k = game.controls;
+    const Puzzle &p = game.puzzle;
 
     auto store = [](int n) { return QPoint(pixels(480 + 480 * n), pixels(6840)); };
     frameStore = new PictureArray(backdrop, array(16, store, 375, 255, descending(15), buttonFace, true, true));
     for (int i = 0; i < 16; ++i)
-        frameStore->setPicture(i, k.Picture7[i]);
+        frameStore->setPicture(i, p.frameStore[i]);
 
-    auto trayPlace = [](int n) { return QPoint(pixels(trayLeft(n % 10)), pixels(trayTop(n / 10))); };
+    auto trayPlace = [](int n) { return cellPlace(Place::Tray, Cell::of(n)); };
     tray = new PictureArray(backdrop, array(100, trayPlace, 360, 360, {trayStacking.begin(), trayStacking.end()},
                                               Qt::black, false, false));
     tray->onClick = [this](int n) {
@@ -164,13 +164,13 @@ void GameWindow::createControls()
     auto pictures = [](int n) { return QPoint(pixels(480 + 480 * n), pixels(6480)); };
     pictureStore = new PictureArray(backdrop, array(15, pictures, 375, 255, descending(14), buttonFace, true, false));
     for (int i = 0; i < 15; ++i)
-        pictureStore->setPicture(i, k.Picture6[i]);
+        pictureStore->setPicture(i, p.pictureStore[i]);
     idleButton = new OptionBar(backdrop, design(4320, 5640, 255, 135), tr("Idle"));
     emptyTrayMarker = new PictureBox(backdrop, design(4440, 2040, 375, 375), buttonFace, true, false);
     emptyCellMarker = new PictureBox(backdrop, design(4440, 1680, 375, 375), buttonFace, true, false);
-    emptyCellMarker->setPicture(k.Picture4);
+    emptyCellMarker->setPicture(p.emptyCellMarker);
     assemblyButton = new OptionBar(backdrop, design(6600, 5640, 255, 135), tr("Assembling"));
-    auto boardPlace = [](int n) { return QPoint(pixels(boardLeft(n % 10)), pixels(boardTop(n / 10))); };
+    auto boardPlace = [](int n) { return cellPlace(Place::Board, Cell::of(n)); };
     board = new PictureArray(backdrop, array(100, boardPlace, 375, 375, {boardStacking.begin(), boardStacking.end()},
                                               buttonFace, false, false));
     board->onClick = [this](int n) {
@@ -281,14 +281,14 @@ void GameWindow::load()
 {
     state.AppDir = startFolder();
     state.EffectCommand = "play";
-    state.PictureNo = 0;
+    game.puzzle.pictureNo = 0;
     sound.setUpMusic();
-    game.controls.Label1 = "X";
+    game.puzzle.pictureNumber = "X";
 }
 
 void GameWindow::keyTyped(std::int16_t &KeyAscii)
 {
-    handle([&] { game.KeyPress(KeyAscii); });
+    handle([&] { game.typeKey(KeyAscii); });
 }
 
 // A tick changes only the animation display, so only that is redrawn.
@@ -296,24 +296,24 @@ void GameWindow::tick()
 {
     if (game.closed())
         return;
-    game.AdvanceAnimation();
-    titleAnimation->setPicture(game.controls.Image2);
+    game.advanceAnimation();
+    titleAnimation->setPicture(game.puzzle.titleAnimation);
     sound.loopWatch();
 }
 
 void GameWindow::slidingClicked()
 {
-    handle([&] { game.ChooseSliding(); });
+    handle([&] { game.chooseSliding(); });
 }
 
 void GameWindow::assemblyClicked()
 {
-    handle([&] { game.ChooseAssembly(); });
+    handle([&] { game.chooseAssembly(); });
 }
 
 void GameWindow::idleClicked()
 {
-    handle([&] { game.ChooseIdle(); });
+    handle([&] { game.chooseIdle(); });
 }
 
 void GameWindow::closeClicked()
@@ -333,19 +333,19 @@ void GameWindow::effectsClicked()
 
 void GameWindow::trayClicked(std::int16_t &Index)
 {
-    handle([&] { game.TrayClick(Index); }, true);
+    handle([&] { game.clickTray(Index); }, true);
 }
 
 void GameWindow::boardClicked(std::int16_t &Index)
 {
-    handle([&] { game.BoardClick(Index); }, true);
+    handle([&] { game.clickBoard(Index); }, true);
 }
 
 // Unloading ends the program, also from inside a yield: the game start waiting there is
 // abandoned, and the main loop ends once control is back in it.
 void GameWindow::closeEvent(QCloseEvent *event)
 {
-    game.Close();
+    game.close();
     animationTimer.stop();
     event->accept();
     QCoreApplication::exit(0);
@@ -359,54 +359,69 @@ void GameWindow::yield()
 
 void GameWindow::showState()
 {
-    const Controls &k = game.controls;
-    auto place = [](const Box &box) { return QPoint(box.left / 15, box.top / 15); };
+    drawState();
+    speakState();
+}
+
+void GameWindow::drawState()
+{
+    const Puzzle &p = game.puzzle;
     bool trayShown = false, boardShown = false;
     for (int n = 0; n < 100; ++n) {
-        const Box &trayBox = k.Picture1[n];
-        const Box &boardBox = k.Picture2[n];
-        tray->setBox(n, trayBox.picture, place(trayBox), trayBox.visible, trayBox.toolTip);
-        board->setBox(n, boardBox.picture, place(boardBox), boardBox.visible, boardBox.toolTip);
+        const TrayBox &trayBox = p.tray[n];
+        const Box &boardBox = p.board[n];
+        tray->setBox(n, trayBox.picture, cellPlace(Place::Tray, trayBox.cell), trayBox.visible, trayBox.toolTip);
+        board->setBox(n, boardBox.picture, cellPlace(Place::Board, Cell::of(n)), boardBox.visible, "");
         trayShown = trayShown || trayBox.visible;
         boardShown = boardShown || boardBox.visible;
     }
     tray->setGridShown(trayShown);
     board->setGridShown(boardShown);
+    hand->setPicture(p.hand.picture);
+    if (hand->isHidden() == p.hand.visible)
+        hand->setVisible(p.hand.visible);
+    showPreview(p.preview);
+    titleAnimation->setPicture(p.titleAnimation);
+    const QString number = QString::fromStdString(p.pictureNumber);
+    if (pictureNumber->text() != number)
+        pictureNumber->setText(number);
+}
+
+void GameWindow::showPreview(const Picture &picture)
+{
+    if (preview->picture() == picture)
+        return;
+    // A puzzle picture no longer in play keeps no pixels; its pieces are copies of their own.
+    // The heap then gives the freed pages back, so that memory stays flat through play.
+    const Picture before = preview->picture();
+    preview->setPicture(picture);
+    unload(before);
+    malloc_trim(0);
+}
+
+// The cells whose piece or box has changed, and the hand, which tells which piece it carries:
+// the cell it belongs on. When that changes, it says what happened: a piece picked up, put down,
+// or taken away by a new game.
+void GameWindow::speakState()
+{
     tray->announceChangedCells();
     board->announceChangedCells();
-    hand->setPicture(k.Picture3.picture);
-    // The hand tells a screen reader which piece it carries: the cell it belongs on. When that
-    // changes, it says what happened: a piece picked up, put down, or taken away by a new game.
-    const std::optional<int> carrying = game.inHand().piece;
-    const QString handName = carrying ? tr("Hand: the piece of column %1, row %2")
-                                        .arg(*carrying % 10)
-                                        .arg(*carrying / 10)
-                                  : tr("Hand: empty");
+    const Holding carrying = game.inHand();
+    const QString handName = carrying.hasPiece() ? tr("Hand: the piece of column %1, row %2")
+                                                       .arg(carrying.piece % 10)
+                                                       .arg(carrying.piece / 10)
+                                                 : tr("Hand: empty");
     if (hand->accessibleName() != handName) {
         hand->setAccessibleName(handName);
-        if (carrying)
-            announce(hand, tr("Picked up the piece of column %1, row %2").arg(*carrying % 10).arg(*carrying / 10));
+        if (carrying.hasPiece())
+            announce(hand, tr("Picked up the piece of column %1, row %2").arg(carrying.piece % 10).arg(carrying.piece / 10));
         else
             announce(hand, cellClicked_ ? tr("Put the piece down") : tr("New game: the hand is empty"));
     }
-    if (hand->pos() != place(k.Picture3))
-        hand->move(place(k.Picture3));
-    if (hand->isHidden() == k.Picture3.visible)
-        hand->setVisible(k.Picture3.visible);
-    if (!(preview->picture() == k.Image1)) {
-        // A puzzle picture no longer in play keeps no pixels; its pieces are copies of their own.
-        // The heap then gives the freed pages back, so that memory stays flat through play.
-        const Picture before = preview->picture();
-        preview->setPicture(k.Image1);
-        before.unload();
-        malloc_trim(0);
-    }
-    titleAnimation->setPicture(k.Image2);
-    const QString number = QString::fromStdString(k.Label1);
-    if (pictureNumber->text() != number) {
-        pictureNumber->setText(number);
-        pictureNumber->setAccessibleName(number == "X" ? tr("No picture yet") : tr("Picture %1").arg(number.trimmed()));
-    }
+    const QString number = pictureNumber->text();
+    const QString numberName = number == "X" ? tr("No picture yet") : tr("Picture %1").arg(number.trimmed());
+    if (pictureNumber->accessibleName() != numberName)
+        pictureNumber->setAccessibleName(numberName);
 }
 
 }  // namespace morvik

@@ -6,6 +6,7 @@
 #include "module1.h"
 #include "picture_array.h"
 #include "picture_box.h"
+#include "pixels.h"
 #include "player.h"
 #include "ports.h"
 #include "sound.h"
@@ -28,6 +29,13 @@ constexpr int pixels(int twips) { return (twips + 7) / 15; }
 constexpr QRect design(int left, int top, int width, int height)
 {
     return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
+}
+// The top left corner of a tray or board cell: a cell is 360 twips square, and the tray's first
+// cell lies at 480, 1680 twips, the board's at 5160, 1680.
+constexpr QPoint cellPlace(Place place, Cell cell)
+{
+    const int left = place == Place::Tray ? 480 : 5160;
+    return QPoint(pixels(left + 360 * cell.column), pixels(1680 + 360 * cell.row));
 }
 
 // The window's background picture, drawn unscaled from the top left. Dragging it with the left
@@ -95,6 +103,7 @@ public:
 
     Module1 state;
     Sound sound;
+    PictureClip pictureClip;
     Game game;
 
     // Says to a screen reader what just happened at a control: the hand tells what it did.
@@ -108,8 +117,13 @@ private:
     void createControls();
     void describeControls();
     void yield() override;
-    // Brings every control up to date with what the rules hold.
+    // Brings every control up to date with what the rules hold, and tells a screen reader what
+    // has changed.
     void showState();
+    void drawState();
+    void speakState();
+    // Shows the puzzle's preview. A puzzle picture no longer in play lets go of its pixels.
+    void showPreview(const Picture &picture);
     // Runs one event's handler and then brings the controls up to date. `onACell` tells a click
     // on a tray or board cell from every other event.
     template <class Handler>

@@ -11,7 +11,28 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <optional>
+
 namespace morvik {
+
+namespace {
+// The game's key for a key of the toolkit's that the grid reads.
+std::optional<Key> gridKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return Key::Left;
+    case Qt::Key_Right: return Key::Right;
+    case Qt::Key_Up: return Key::Up;
+    case Qt::Key_Down: return Key::Down;
+    case Qt::Key_Home: return Key::Home;
+    case Qt::Key_End: return Key::End;
+    case Qt::Key_Space: return Key::Space;
+    case Qt::Key_Return: return Key::Return;
+    case Qt::Key_Enter: return Key::Enter;
+    default: return std::nullopt;
+    }
+}
+}  // namespace
 
 PictureArray::PictureArray(QWidget *parent, Design design)
     : QWidget(parent), stacking_(std::move(design.stacking)), background_(design.background),
@@ -176,13 +197,13 @@ void PictureArray::keyPressEvent(QKeyEvent *event)
         return;
     }
     GridCursor next = cursor();
-    if (next.move(event->key(), event->modifiers() & Qt::ControlModifier)) {
-        moveCursorTo(next.cell);
-    } else if (GridCursor::clicks(event->key())) {
-        if (!event->isAutoRepeat())
-            clickCell(cursorCell());
-    } else {
+    const std::optional<Key> key = gridKey(event->key());
+    if (!key) {
         QWidget::keyPressEvent(event);
+    } else if (next.move(*key, event->modifiers() & Qt::ControlModifier)) {
+        moveCursorTo(next.cell);
+    } else if (!event->isAutoRepeat()) {
+        clickCell(cursorCell());
     }
 }
 

@@ -45,7 +45,7 @@ public:
     // there (or -1), and whether a piece lies there.
     QRect cell(int n) const { return cells_[n]; }
     int boxAtCell(int n) const { return game_->boxAt(place_, n); }
-    bool holdsPiece(int n) const { return game_->inCell(place_, n).piece.has_value(); }
+    bool holdsPiece(int n) const { return game_->inCell(place_, n).hasPiece(); }
     // A click on a cell: on the box shown there, as the mouse would make it, or nothing.
     void clickCell(int n);
     // Tells a screen reader of the cells whose piece or box has changed since it was last told.

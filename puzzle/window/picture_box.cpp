@@ -1,5 +1,7 @@
 #include "picture_box.h"
 
+#include "pixels.h"
+
 #include <QPainter>
 
 namespace morvik {
@@ -12,8 +14,8 @@ void drawPictureBox(QPainter &painter, QRect box, const Picture &picture, QColor
         painter.save();
         painter.setClipRect(box.adjusted(inset, inset, -inset, -inset), Qt::IntersectClip);
         // A finer picture than the screen's pixels is scaled down smoothly.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, picture.image().devicePixelRatio() != 1);
-        painter.drawImage(box.topLeft() + QPoint(inset, inset), picture.image());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, imageOf(picture).devicePixelRatio() != 1);
+        painter.drawImage(box.topLeft() + QPoint(inset, inset), imageOf(picture));
         painter.restore();
     }
     if (sunken) {
@@ -61,9 +63,9 @@ void ImageBox::setPicture(const Picture &picture)
         return;
     picture_ = picture;
     if (mode_ == TakeSize && !picture_.isNull()) {
-        resize(picture_.image().deviceIndependentSize().toSize());
+        resize(imageOf(picture_).deviceIndependentSize().toSize());
         // The picture covers it all: nothing behind it needs drawing first.
-        setAttribute(Qt::WA_OpaquePaintEvent, !picture_.image().hasAlphaChannel());
+        setAttribute(Qt::WA_OpaquePaintEvent, !imageOf(picture_).hasAlphaChannel());
     }
     update();
 }
@@ -75,10 +77,10 @@ void ImageBox::paintEvent(QPaintEvent *)
     if (!picture_.isNull()) {
         if (mode_ == Stretch) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(inside, picture_.image());
+            painter.drawImage(inside, imageOf(picture_));
         } else {
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, picture_.image().devicePixelRatio() != 1);
-            painter.drawImage(inside.topLeft(), picture_.image());
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, imageOf(picture_).devicePixelRatio() != 1);
+            painter.drawImage(inside.topLeft(), imageOf(picture_));
         }
     }
     if (border_) {

@@ -116,7 +116,7 @@ void TestGameWindow::arraysAtTheirDesignPlaces()
     }
     for (int i = 0; i < 15; ++i) {
         QCOMPARE(w.form.pictureStore->geometry(i), QRect(32 + 32 * i, 432, 25, 17));
-        QCOMPARE(w.form.pictureStore->picture(i), w.form.game.controls.Picture6[i]);
+        QCOMPARE(w.form.pictureStore->picture(i), w.form.game.puzzle.pictureStore[i]);
     }
     for (int i = 0; i < 16; ++i) {
         QCOMPARE(w.form.frameStore->geometry(i), QRect(32 + 32 * i, 456, 25, 17));
@@ -124,7 +124,7 @@ void TestGameWindow::arraysAtTheirDesignPlaces()
         // Out of sight below the client area.
         QVERIFY(!w.form.backdrop->rect().intersects(w.form.frameStore->geometry(i)));
     }
-    QCOMPARE(w.form.emptyCellMarker->picture(), w.form.game.controls.Picture4);
+    QCOMPARE(w.form.emptyCellMarker->picture(), w.form.game.puzzle.emptyCellMarker);
     QCOMPARE(w.form.emptyTrayMarker->picture().handle(), 0);
 }
 
@@ -167,8 +167,8 @@ void TestGameWindow::loadSetsUpTheMusicInOrder()
     const QString dir = QDir::currentPath();
     QCOMPARE(QString::fromStdString(w.form.state.AppDir), dir);
     QCOMPARE(w.form.state.EffectCommand, std::string("play"));
-    QCOMPARE(w.form.state.PictureNo, 0);
-    QCOMPARE(w.form.state.GameMode, 0);
+    QCOMPARE(w.form.game.puzzle.pictureNo, 0);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Idle);
     QCOMPARE(w.log, (QStringList{"musicPlayer: file " + dir + "/ST.Mid", "musicPlayer: command play",
                                  "musicPlayer: level 300", "effectsPlayer: level 1000", "musicPlayer: flag true"}));
 }
@@ -219,14 +219,14 @@ void TestGameWindow::boardShowsLinesAndTrayNone()
     w.form.assemblyClicked();
     const QImage shot = w.form.backdrop->grab().toImage();
     const QRgb face = w.form.palette().color(QPalette::Button).rgb();
-    const QRgb marker = w.form.game.controls.Picture4.image().pixel(2, 2);
+    const QRgb marker = imageOf(w.form.game.puzzle.emptyCellMarker).pixel(2, 2);
     for (int i = 1; i <= 10; ++i) {
         QCOMPARE(shot.pixel(344 + 24 * i, 112 + 5), face);  // vertical lines, the right edge last
         QCOMPARE(shot.pixel(344 + 5, 112 + 24 * i), face);  // horizontal lines, the bottom edge last
         QCOMPARE(shot.pixel(346 + 24 * i - 24, 114), marker);
     }
     for (int n = 0; n < 100; ++n) {
-        const QImage cell = w.form.game.controls.Picture1[n].picture.image();
+        const QImage cell = imageOf(w.form.game.puzzle.tray[n].picture);
         const QPoint at(32 + 24 * (n % 10), 112 + 24 * (n / 10));
         QCOMPARE(shot.pixel(at), cell.pixel(0, 0));
         QCOMPARE(shot.pixel(at + QPoint(23, 23)), cell.pixel(23, 23));
@@ -244,21 +244,21 @@ void TestGameWindow::clicksAndTipsFindTheBoxOnTop()
     QCOMPARE(w.form.board->boxAt(QPoint(369, 120) - board), 1);
     QCOMPARE(w.form.board->boxAt(QPoint(344, 136) - board), 0);
     QCOMPARE(w.form.board->boxAt(QPoint(344, 137) - board), 10);
-    const int tile = w.form.state.Grid[0][0];
+    const int tile = w.form.game.tileAt({0, 0});
     const QPoint tray = w.form.tray->pos();
-    const int blank = w.form.tray->boxAt(QPoint(32 + 24 * w.form.state.BlankX + 5,
-                                                    112 + 24 * w.form.state.BlankY + 5) - tray);
+    const int blank = w.form.tray->boxAt(QPoint(32 + 24 * w.form.game.puzzle.blank.column + 5,
+                                                    112 + 24 * w.form.game.puzzle.blank.row + 5) - tray);
     QCOMPARE(blank, -1);
     QCOMPARE(w.form.tray->boxAt(QPoint(40, 120) - tray), tile);
-    QCOMPARE(w.form.tray->toolTip(tile), QString::fromStdString(w.form.game.controls.Picture1[tile].toolTip));
+    QCOMPARE(w.form.tray->toolTip(tile), QString::fromStdString(w.form.game.puzzle.tray[tile].toolTip));
 
     w.form.assemblyClicked();
-    const int piece = w.form.state.TrayPiece[0];
+    const int piece = w.form.game.puzzle.trayPiece[0];
     w.click(w.form.tray, 0);
-    QCOMPARE(w.form.state.HandPiece, piece);
+    QCOMPARE(w.form.game.puzzle.handPiece, piece);
     QCOMPARE(w.form.tray->picture(0).handle(), 0);
     w.click(w.form.board, 11);
-    QCOMPARE(w.form.state.BoardPiece[11], piece);
+    QCOMPARE(w.form.game.puzzle.boardPiece[11], piece);
 }
 
 void TestGameWindow::keysReachTheWindowWhateverHasTheFocus_data()
@@ -287,19 +287,19 @@ void TestGameWindow::keysReachTheWindowWhateverHasTheFocus()
     QTRY_COMPARE(QApplication::focusWidget(), focus == "window" ? nullptr : target);
     QWidget *receiver = w.keyTarget();
 
-    const std::int16_t blankY = w.form.state.BlankY;
+    const std::int16_t blankY = w.form.game.puzzle.blank.row;
     QTest::keyClick(receiver, Qt::Key_Q);
     QTest::keyClick(receiver, Qt::Key_8, Qt::KeypadModifier);
-    QCOMPARE(w.form.state.KeyHistory[3], 'q');
-    QCOMPARE(w.form.state.KeyHistory[4], '8');
+    QCOMPARE(w.form.game.puzzle.keyHistory[3], 'q');
+    QCOMPARE(w.form.game.puzzle.keyHistory[4], '8');
     if (blankY < 9)
-        QCOMPARE(w.form.state.BlankY, blankY + 1);
+        QCOMPARE(w.form.game.puzzle.blank.row, blankY + 1);
     // The focused control still gets its key: a space chooses the focused option.
     if (focus.startsWith("Option") && focus != "slidingButton") {
         QTest::keyClick(receiver, Qt::Key_Space);
-        QCOMPARE(w.form.state.KeyHistory[4], ' ');
+        QCOMPARE(w.form.game.puzzle.keyHistory[4], ' ');
         QVERIFY(static_cast<QAbstractButton *>(target)->isChecked());
-        QCOMPARE(int(w.form.state.GameMode), focus == "assemblyButton" ? 2 : 0);
+        QCOMPARE(int(w.form.game.puzzle.mode), focus == "assemblyButton" ? 2 : 0);
     }
 }
 
@@ -370,12 +370,12 @@ void TestGameWindow::cursorKeys()
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
     w.form.tray->setFocus(Qt::TabFocusReason);
     w.form.tray->moveCursorTo(from);
-    const std::int16_t history = w.form.state.KeyHistory[4];
+    const std::int16_t history = w.form.game.puzzle.keyHistory[4];
     QTest::keyClick(w.form.tray, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.form.tray->cursorCell(), to);
     // A key that types nothing never reaches the window's key handler.
     if (!QTest::keyToAscii(Qt::Key(key)))
-        QCOMPARE(w.form.state.KeyHistory[4], history);
+        QCOMPARE(w.form.game.puzzle.keyHistory[4], history);
     QVERIFY(w.log.size() == 5);
 }
 
@@ -444,8 +444,8 @@ void TestGameWindow::cellsForAScreenReader()
     QAccessibleInterface *board = QAccessible::queryAccessibleInterface(w.form.board);
     QCOMPARE(tray->childCount(), 100);
     QCOMPARE(board->childCount(), 100);
-    const int blank = 10 * w.form.state.BlankY + w.form.state.BlankX;
-    const int tile = w.form.state.Grid[(blank + 1) % 10][(blank + 1) / 10 % 10];
+    const int blank = 10 * w.form.game.puzzle.blank.row + w.form.game.puzzle.blank.column;
+    const int tile = w.form.game.tileAt({(blank + 1) % 10, (blank + 1) / 10 % 10});
     const int next = (blank + 1) % 100;
     QCOMPARE(tray->child(blank)->text(QAccessible::Name),
              QString("Column %1, row %2, empty").arg(blank % 10).arg(blank / 10));
@@ -464,16 +464,16 @@ void TestGameWindow::cellsForAScreenReader()
     QAccessibleActionInterface *click = cell->actionInterface();
     QVERIFY(click);
     QCOMPARE(click->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
-    const int piece = w.form.state.TrayPiece[23];
+    const int piece = w.form.game.puzzle.trayPiece[23];
     w.log.clear();
     click->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(w.form.state.HandPiece, piece);
+    QTRY_COMPARE(w.form.game.puzzle.handPiece, piece);
     QCOMPARE(w.log, w.cue("no.wav"));
     QCOMPARE(cell->text(QAccessible::Name), QString("Column 3, row 2, empty"));
     QCOMPARE(QAccessible::queryAccessibleInterface(w.form.hand)->text(QAccessible::Name),
              QString("Hand: the piece of column %1, row %2").arg(piece % 10).arg(piece / 10));
     board->child(piece)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(w.form.state.BoardPiece[piece], piece);
+    QTRY_COMPARE(w.form.game.puzzle.boardPiece[piece], piece);
     QCOMPARE(board->child(piece)->text(QAccessible::Name),
              QString("Column %1, row %2, piece").arg(piece % 10).arg(piece / 10));
     QCOMPARE(QAccessible::queryAccessibleInterface(w.form.hand)->text(QAccessible::Name),
@@ -555,15 +555,15 @@ void TestGameWindow::togglesClickThroughTheirAction()
     QCOMPARE(QAccessible::queryAccessibleInterface(w.form.effectsSwitch)->role(), QAccessible::CheckBox);
     QVERIFY(QAccessible::queryAccessibleInterface(w.form.effectsSwitch)->state().checked);
     press(w.form.assemblyButton);
-    QTRY_COMPARE(w.form.state.GameMode, 2);
+    QTRY_COMPARE(w.form.game.puzzle.mode, Mode::Assembly);
     QCOMPARE(w.form.pictureNumber->text(), QString(" 1"));
     QVERIFY(QAccessible::queryAccessibleInterface(w.form.assemblyButton)->state().checked);
     // Pressed again, it starts a new game, as a click does.
-    const std::vector<std::int16_t> first(w.form.state.TrayPiece, w.form.state.TrayPiece + 100);
+    const std::vector<std::int16_t> first(w.form.game.puzzle.trayPiece, w.form.game.puzzle.trayPiece + 100);
     press(w.form.assemblyButton);
-    QTRY_VERIFY(std::vector<std::int16_t>(w.form.state.TrayPiece, w.form.state.TrayPiece + 100) != first);
+    QTRY_VERIFY(std::vector<std::int16_t>(w.form.game.puzzle.trayPiece, w.form.game.puzzle.trayPiece + 100) != first);
     press(w.form.slidingButton);
-    QTRY_COMPARE(w.form.state.GameMode, 1);
+    QTRY_COMPARE(w.form.game.puzzle.mode, Mode::Sliding);
     press(w.form.effectsSwitch);
     QTRY_COMPARE(w.form.state.EffectCommand, std::string("stop"));
     QVERIFY(!QAccessible::queryAccessibleInterface(w.form.effectsSwitch)->state().checked);

@@ -47,7 +47,7 @@ void TestPlay::slidingGame()
     w.open();
     QVERIFY(w.waitActive());
     QTest::mouseClick(w.form.slidingButton, Qt::LeftButton);
-    QCOMPARE(w.form.state.GameMode, 1);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Sliding);
     QVERIFY(w.form.slidingButton->isChecked());
     QCOMPARE(w.form.pictureNumber->text(), QString(" 1"));
     QVERIFY(!w.form.tray->isShown(99));
@@ -56,9 +56,9 @@ void TestPlay::slidingGame()
         QVERIFY(w.form.tray->isShown(n));
 
     // Find a key that moves: the tile next to the blank slides into it, on screen.
-    const int x = w.form.state.BlankX, y = w.form.state.BlankY;
+    const int x = w.form.game.puzzle.blank.column, y = w.form.game.puzzle.blank.row;
     const bool up = y < 9;
-    const int tile = up ? w.form.state.Grid[x][y + 1] : w.form.state.Grid[x][y - 1];
+    const int tile = up ? w.form.game.tileAt({x, y + 1}) : w.form.game.tileAt({x, y - 1});
     const QPoint before = w.form.tray->geometry(tile).topLeft();
     w.log.clear();
     QTest::keyClick(w.keyTarget(), up ? Qt::Key_8 : Qt::Key_2);
@@ -69,11 +69,11 @@ void TestPlay::slidingGame()
     w.log.clear();
     QTest::keyClicks(w.keyTarget(), "hopla");
     QCOMPARE(w.log, w.cue("done.wav"));
-    QCOMPARE(w.form.state.PictureNo, 1);
+    QCOMPARE(w.form.game.puzzle.pictureNo, 1);
     QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
-    QCOMPARE(w.form.preview->picture(), w.form.game.controls.Picture6[1]);
-    QCOMPARE(w.form.state.GameMode, 1);
-    QVERIFY(!(w.form.state.BlankX == 9 && w.form.state.BlankY == 9));
+    QCOMPARE(w.form.preview->picture(), w.form.game.puzzle.pictureStore[1]);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Sliding);
+    QVERIFY(!(w.form.game.puzzle.blank.column == 9 && w.form.game.puzzle.blank.row == 9));
     QVERIFY(!w.form.tray->isShown(99));
 }
 
@@ -82,8 +82,8 @@ void TestPlay::assemblyGame()
     Window w;
     w.open();
     QTest::mouseClick(w.form.assemblyButton, Qt::LeftButton);
-    QCOMPARE(w.form.state.GameMode, 2);
-    QCOMPARE(w.form.hand->picture(), w.form.game.controls.Picture4);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Assembly);
+    QCOMPARE(w.form.hand->picture(), w.form.game.puzzle.emptyCellMarker);
     for (int p = 0; p < 100; ++p) {
         const int from = w.trayOf(p);
         QVERIFY(from >= 0);
@@ -92,19 +92,19 @@ void TestPlay::assemblyGame()
         QCOMPARE(w.form.tray->picture(from).handle(), 0);
         w.click(w.form.board, p);
         if (p < 99) {
-            QCOMPARE(w.form.board->picture(p), w.form.game.controls.Picture2[p].picture);
+            QCOMPARE(w.form.board->picture(p), w.form.game.puzzle.board[p].picture);
             QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav"));
         }
     }
     // The last put-down: pick-and-put, correct piece, completion, then the next picture.
     QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav") + w.cue("done.wav"));
-    QCOMPARE(w.form.state.PictureNo, 1);
+    QCOMPARE(w.form.game.puzzle.pictureNo, 1);
     QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
     int shuffled = 0;
     for (int n = 0; n < 100; ++n) {
-        QCOMPARE(w.form.board->picture(n), w.form.game.controls.Picture4);
+        QCOMPARE(w.form.board->picture(n), w.form.game.puzzle.emptyCellMarker);
         QVERIFY(w.form.tray->isShown(n));
-        shuffled += w.form.state.TrayPiece[n] != n;
+        shuffled += w.form.game.puzzle.trayPiece[n] != n;
     }
     QVERIFY(shuffled > 50);
 }
@@ -113,16 +113,16 @@ void TestPlay::assemblyOnTheLastPicture()
 {
     Window w;
     w.open();
-    w.form.state.PictureNo = 14;
+    w.form.game.puzzle.pictureNo = 14;
     QTest::mouseClick(w.form.assemblyButton, Qt::LeftButton);
     QCOMPARE(w.form.pictureNumber->text(), QString(" 15"));
     for (int p = 0; p < 100; ++p) {
         w.click(w.form.tray, w.trayOf(p));
         w.click(w.form.board, p);
     }
-    QCOMPARE(w.form.state.PictureNo, 0);
+    QCOMPARE(w.form.game.puzzle.pictureNo, 0);
     QCOMPARE(w.form.pictureNumber->text(), QString(" 1"));
-    QCOMPARE(w.form.preview->picture(), w.form.game.controls.Picture6[0]);
+    QCOMPARE(w.form.preview->picture(), w.form.game.puzzle.pictureStore[0]);
 }
 
 void TestPlay::effectsSwitch()
@@ -155,13 +155,13 @@ void TestPlay::titleAnimation()
     QVERIFY(w.form.titleAnimation->picture().isNull());
     for (int tick = 1; tick <= 16; ++tick) {
         w.form.tick();
-        QCOMPARE(w.form.titleAnimation->picture(), w.form.game.controls.Picture7[tick % 16]);
+        QCOMPARE(w.form.titleAnimation->picture(), w.form.game.puzzle.frameStore[tick % 16]);
         QCOMPARE(w.form.titleAnimation->picture(), w.form.frameStore->picture(tick % 16));
     }
     QCOMPARE(w.form.titleAnimation->geometry(), QRect(317, 16, 266, 74));
     // The timer itself ticks, also in idle mode.
     w.form.animationTimer.start();
-    QTRY_COMPARE_WITH_TIMEOUT(int(w.form.state.AnimFrame), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(w.form.game.puzzle.animFrame), 2, 2000);
 }
 
 // Sliding chosen, and while its game start waits in a yield, assembly chosen: the assembly game
@@ -177,7 +177,7 @@ void TestPlay::newGameChosenDuringAYield()
         QTest::mouseClick(w.form.slidingButton, Qt::LeftButton);
     });
     QTRY_COMPARE(ticks, 1);
-    QCOMPARE(w.form.state.GameMode, 2);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Assembly);
     QVERIFY(w.form.assemblyButton->isChecked());
     for (int n = 0; n < 100; ++n) {
         QCOMPARE(w.form.tray->geometry(n).topLeft(), QPoint(32 + 24 * (n % 10), 112 + 24 * (n / 10)));
@@ -202,14 +202,14 @@ void TestPlay::assemblyGameFromTheKeyboard()
     w.type(Qt::Key_Right);
     w.type(Qt::Key_Right);
     QCOMPARE(QApplication::focusWidget(), w.form.assemblyButton);
-    QCOMPARE(w.form.state.GameMode, 2);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Assembly);
     QVERIFY(w.tabTo(w.form.tray));
     for (int p = 0; p < 100; ++p) {
         w.log.clear();
         w.walkTo(w.form.tray, w.trayOf(p));
         QCOMPARE(w.form.tray->cursorCell(), w.trayOf(p));
         w.type(Qt::Key_Space);
-        QCOMPARE(w.form.state.HandPiece, p);
+        QCOMPARE(w.form.game.puzzle.handPiece, p);
         QCOMPARE(w.form.hand->accessibleName(),
                  QString("Hand: the piece of column %1, row %2").arg(p % 10).arg(p / 10));
         w.type(Qt::Key_Tab);
@@ -218,7 +218,7 @@ void TestPlay::assemblyGameFromTheKeyboard()
         QCOMPARE(w.form.board->cursorCell(), p);
         w.type(p % 2 ? Qt::Key_Return : Qt::Key_Enter);
         if (p < 99) {
-            QCOMPARE(w.form.state.BoardPiece[p], p);
+            QCOMPARE(w.form.game.puzzle.boardPiece[p], p);
             QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav"));
         }
         w.type(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -226,13 +226,13 @@ void TestPlay::assemblyGameFromTheKeyboard()
     }
     // The last put-down: pick-and-put, correct piece, completion, then the next picture.
     QCOMPARE(w.log, w.cue("no.wav") + w.cue("no.wav") + w.cue("Yes.wav") + w.cue("done.wav"));
-    QCOMPARE(w.form.state.PictureNo, 1);
+    QCOMPARE(w.form.game.puzzle.pictureNo, 1);
     QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
     for (int n = 0; n < 100; ++n)
-        QCOMPARE(w.form.board->picture(n), w.form.game.controls.Picture4);
+        QCOMPARE(w.form.board->picture(n), w.form.game.puzzle.emptyCellMarker);
     // Space and Enter were typed characters too, and went into the key history first.
-    QCOMPARE(w.form.state.KeyHistory[3], ' ');
-    QCOMPARE(w.form.state.KeyHistory[4], '\r');
+    QCOMPARE(w.form.game.puzzle.keyHistory[3], ' ');
+    QCOMPARE(w.form.game.puzzle.keyHistory[4], '\r');
 }
 
 // With the tray focused the digits still slide the tiles, the arrows only move the cursor, and
@@ -244,12 +244,12 @@ void TestPlay::slidingWithTheTrayFocused()
     QVERIFY(w.waitActive());
     QVERIFY(w.tabTo(w.form.slidingButton));
     w.type(Qt::Key_Space);
-    QCOMPARE(w.form.state.GameMode, 1);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Sliding);
     QVERIFY(w.tabTo(w.form.tray, true));
     for (int move = 0; move < 20; ++move) {
-        const int x = w.form.state.BlankX, y = w.form.state.BlankY;
+        const int x = w.form.game.puzzle.blank.column, y = w.form.game.puzzle.blank.row;
         const bool up = y < 9;
-        const int tile = up ? w.form.state.Grid[x][y + 1] : w.form.state.Grid[x][y - 1];
+        const int tile = up ? w.form.game.tileAt({x, y + 1}) : w.form.game.tileAt({x, y - 1});
         w.log.clear();
         w.type(up ? Qt::Key_8 : Qt::Key_2, move % 2 ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(w.form.tray->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
@@ -257,22 +257,25 @@ void TestPlay::slidingWithTheTrayFocused()
     }
     QCOMPARE(QApplication::focusWidget(), w.form.tray);
 
-    const Module1 before = w.form.state;
+    const Cell blankBefore = w.form.game.puzzle.blank;
+    std::vector<Cell> tilesBefore;
+    for (const TrayBox &box : w.form.game.puzzle.tray)
+        tilesBefore.push_back(box.cell);
     w.log.clear();
-    const int tile = w.form.state.Grid[0][0] ? 0 : 1;
+    const int tile = w.form.game.tileAt({0, 0}) ? 0 : 1;
     w.walkTo(w.form.tray, tile);
     w.type(Qt::Key_Down, Qt::KeypadModifier);  // the keypad's arrow, with Num Lock off
     w.type(Qt::Key_Up);
     w.type(Qt::Key_Space);
     QVERIFY(w.log.isEmpty());
-    QCOMPARE(w.form.state.BlankX, before.BlankX);
-    QCOMPARE(w.form.state.BlankY, before.BlankY);
-    QVERIFY(std::equal(&before.Grid[0][0], &before.Grid[0][0] + 100, &w.form.state.Grid[0][0]));
-    QCOMPARE(w.form.state.KeyHistory[4], ' ');
+    QCOMPARE(w.form.game.puzzle.blank, blankBefore);
+    for (int n = 0; n < 100; ++n)
+        QCOMPARE(w.form.game.puzzle.tray[n].cell, tilesBefore[n]);
+    QCOMPARE(w.form.game.puzzle.keyHistory[4], ' ');
 
     QTest::keyClicks(w.keyTarget(), "hopla");
     QCOMPARE(w.log, w.cue("done.wav"));
-    QCOMPARE(w.form.state.PictureNo, 1);
+    QCOMPARE(w.form.game.puzzle.pictureNo, 1);
     QCOMPARE(QApplication::focusWidget(), w.form.tray);
 }
 

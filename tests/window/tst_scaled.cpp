@@ -80,7 +80,7 @@ void TestScaled::assemblyShowsFineDetail()
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
-    QCOMPARE(w.form.state.GameMode, 2);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Assembly);
     for (int p = 0; p < 30; ++p) {
         clickBox(w, w.form.tray, w.trayOf(p));
         clickBox(w, w.form.board, p);
@@ -121,10 +121,10 @@ void TestScaled::piecesAreTheFinePicturesScaledSmoothly()
                                       - int(cell.pixel(x, y) >> shift & 0xff));
         return total / ((side - 4) * (side - 4) * 3);
     };
-    const int picture = w.form.state.PictureNo;
+    const int picture = w.form.game.puzzle.pictureNo;
     double fine = 0, coarse = 0;
     for (const int n : {0, 33, 55, 99}) {
-        const int piece = w.form.state.TrayPiece[n];
+        const int piece = w.form.game.puzzle.trayPiece[n];
         const QRect cell(24 * (piece % 10), 24 * (piece / 10), 24, 24);
         const QImage fineCell = assets::puzzlePicture(picture, 2).copy(QRect(cell.topLeft() * 2, cell.size() * 2));
         const QImage coarseCell = assets::puzzlePicture(picture, 1).copy(cell);
@@ -142,16 +142,16 @@ void TestScaled::assemblyGameByScaledClicks()
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
-    QCOMPARE(w.form.state.GameMode, 2);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Assembly);
     for (int p = 0; p < 100; ++p) {
         clickBox(w, w.form.tray, w.trayOf(p));
-        QCOMPARE(w.form.state.HandPiece, p);
+        QCOMPARE(w.form.game.puzzle.handPiece, p);
         clickBox(w, w.form.board, p);
     }
-    QCOMPARE(w.form.state.PictureNo, 1);
+    QCOMPARE(w.form.game.puzzle.pictureNo, 1);
     QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
     for (int n = 0; n < 100; ++n)
-        QCOMPARE(w.form.board->picture(n), w.form.game.controls.Picture4);
+        QCOMPARE(w.form.board->picture(n), w.form.game.puzzle.emptyCellMarker);
 }
 
 void TestScaled::slidingGameTakesMoves()
@@ -160,14 +160,14 @@ void TestScaled::slidingGameTakesMoves()
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
     clickAt(w, w.form.slidingButton, w.form.slidingButton->rect().center());
-    QCOMPARE(w.form.state.GameMode, 1);
+    QCOMPARE(w.form.game.puzzle.mode, Mode::Sliding);
     for (int move = 0; move < 20; ++move) {
-        const int x = w.form.state.BlankX, y = w.form.state.BlankY;
+        const int x = w.form.game.puzzle.blank.column, y = w.form.game.puzzle.blank.row;
         const bool up = y < 9;
-        const int tile = up ? w.form.state.Grid[x][y + 1] : w.form.state.Grid[x][y - 1];
+        const int tile = up ? w.form.game.tileAt({x, y + 1}) : w.form.game.tileAt({x, y - 1});
         QTest::keyClick(w.form.windowHandle(), up ? Qt::Key_8 : Qt::Key_2);
         QCOMPARE(w.form.tray->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
-        QCOMPARE(w.form.state.Grid[x][y], tile);
+        QCOMPARE(w.form.game.tileAt({x, y}), tile);
     }
 }
 

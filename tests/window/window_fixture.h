@@ -136,8 +136,8 @@ struct Window {
     int trayOf(int p)
     {
         for (int i = 0; i < 100; ++i)
-            if (!(form.game.controls.Picture1[i].picture == form.game.controls.Picture5)
-                && form.state.TrayPiece[i] == p)
+            if (!(form.game.puzzle.tray[i].picture == form.game.puzzle.emptyTrayMarker)
+                && form.game.puzzle.trayPiece[i] == p)
                 return i;
         return -1;
     }
