@@ -240,47 +240,40 @@ void Game::clickTray(int box)
 {
     if (puzzle.mode != Mode::Assembly)
         return;
-    TrayBox &tray = puzzle.tray[box];
-    Box &hand = puzzle.hand;
-    const bool boxEmpty = inBox(Place::Tray, box).isEmpty();
-    const bool emptyHand = inHand().isEmpty();
-    if (emptyHand && !boxEmpty) {
-        hand.picture = tray.picture;
-        tray.picture = puzzle.emptyTrayMarker;
-        puzzle.handPiece = puzzle.trayPiece[box];
-        cues_.play(Cue::PickAndPut);
-    } else if (boxEmpty && !emptyHand) {
-        tray.picture = hand.picture;
-        hand.picture = puzzle.emptyCellMarker;
-        puzzle.trayPiece[box] = puzzle.handPiece;
-        cues_.play(Cue::PickAndPut);
-    }
+    carry(puzzle.tray[box], inBox(Place::Tray, box).isEmpty(), puzzle.emptyTrayMarker, puzzle.trayPiece[box]);
 }
 
 void Game::clickBoard(int cell)
 {
     if (puzzle.mode != Mode::Assembly)
         return;
-    Box &board = puzzle.board[cell];
-    Box &hand = puzzle.hand;
-    const bool cellEmpty = inBox(Place::Board, cell).isEmpty();
-    const bool emptyHand = inHand().isEmpty();
-    if (cellEmpty && !emptyHand) {
-        board.picture = hand.picture;
-        hand.picture = puzzle.emptyCellMarker;
-        puzzle.boardPiece[cell] = puzzle.handPiece;
-        cues_.play(Cue::PickAndPut);
-        if (puzzle.boardPiece[cell] == cell) {
-            cues_.play(Cue::CorrectPiece);
-            if (boardComplete())
-                completePicture();
-        }
-    } else if (emptyHand && !cellEmpty) {
-        hand.picture = board.picture;
-        board.picture = puzzle.emptyCellMarker;
-        puzzle.handPiece = puzzle.boardPiece[cell];
-        cues_.play(Cue::PickAndPut);
+    const Carried carried = carry(puzzle.board[cell], inBox(Place::Board, cell).isEmpty(), puzzle.emptyCellMarker,
+                                  puzzle.boardPiece[cell]);
+    if (carried == Carried::PutDown && puzzle.boardPiece[cell] == cell) {
+        cues_.play(Cue::CorrectPiece);
+        if (boardComplete())
+            completePicture();
     }
+}
+
+// A pick-up needs an empty hand and a put-down a carried piece, so at most one of them is made.
+Game::Carried Game::carry(Box &box, bool boxEmpty, const Picture &emptyMarker, std::int16_t &number)
+{
+    Box &hand = puzzle.hand;
+    const bool emptyHand = inHand().isEmpty();
+    if (emptyHand && !boxEmpty) {
+        hand.picture = box.picture;
+        box.picture = emptyMarker;
+        puzzle.handPiece = number;
+    } else if (boxEmpty && !emptyHand) {
+        box.picture = hand.picture;
+        hand.picture = puzzle.emptyCellMarker;
+        number = puzzle.handPiece;
+    } else {
+        return Carried::Nothing;
+    }
+    cues_.play(Cue::PickAndPut);
+    return emptyHand ? Carried::PickedUp : Carried::PutDown;
 }
 
 // A cell counts only while it shows a piece and its last piece put down is its own.

@@ -74,6 +74,10 @@ public:
     const GridCursor &cursor(Place place) const { return place == Place::Tray ? trayCursor_ : boardCursor_; }
 
 private:
+    enum class Carried { Nothing, PickedUp, PutDown };
+    // A click on a tray box or a board cell in assembly mode: the piece there into the hand, or the
+    // hand's piece there. `number` is the place's piece number.
+    Carried carry(Box &box, bool boxEmpty, const Picture &emptyMarker, std::int16_t &number);
     Holding holding(const Picture &picture, const Picture &empty, int number) const;
     bool boardComplete() const;
     void completePicture();
