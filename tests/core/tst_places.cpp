@@ -26,6 +26,7 @@ private slots:
     void boxOnTop_data();
     void boxOnTop();
     void handWithNoPicture();
+    void boardCell99AfterSliding();
 };
 
 namespace {
@@ -139,6 +140,30 @@ void TestPlaces::handWithNoPicture()
     QCOMPARE(h.game.inBox(Place::Tray, 11), empty);
     QCOMPARE(h.game.inHand(), empty);
     QCOMPARE(h.cues, std::vector<Cue>{Cue::PickAndPut});
+}
+
+// Board cell 99 keeps the tray's marker from a sliding game: not empty, so nothing is put down
+// there, and picked up from by a click in the first yield of an assembly game, it gives the hand
+// no piece but the marker, which the hand then holds as neither.
+void TestPlaces::boardCell99AfterSliding()
+{
+    Harness h;
+    h.game.chooseAssembly();
+    h.game.chooseSliding();
+    QCOMPARE(h.game.inBox(Place::Board, 99), Holding::neither());
+    h.cues.clear();
+    Holding hand, cell;
+    h.onYield = [&] {
+        h.game.clickBoard(99);
+        hand = h.game.inHand();
+        cell = h.game.inBox(Place::Board, 99);
+    };
+    h.game.chooseAssembly();
+    QCOMPARE(hand, Holding::neither());
+    QCOMPARE(cell, empty);
+    QCOMPARE(h.cues, std::vector<Cue>{Cue::PickAndPut});
+    QCOMPARE(h.game.inHand(), empty);
+    QVERIFY(h.piecesConserved());
 }
 
 QTEST_GUILESS_MAIN(TestPlaces)

@@ -27,6 +27,7 @@ private slots:
     void cheatWord();
     void clockRandom();
     void wordBegunInIdleMode();
+    void moveBeforeTheFirstLayout();
 };
 
 // The tile at every cell, row by row.
@@ -290,6 +291,28 @@ void TestSliding::wordBegunInIdleMode()
     h.keys("la");
     QVERIFY(h.cues.empty());
     QCOMPARE(h.p().pictureNo, 0);
+}
+
+// Before the first layout the grid reads 0 everywhere: a key typed in the first yield of the first
+// sliding game moves the blank and slides tray box 0, hidden still, which the layout then puts home.
+void TestSliding::moveBeforeTheFirstLayout()
+{
+    Harness h;
+    Cell box0, box10, blank, box0LaidOut;
+    h.onYield = [&] {
+        h.game.typeKey('8');
+        box0 = h.tray(0).cell;
+        box10 = h.tray(10).cell;
+        blank = h.p().blank;
+        h.onYield = [&] { box0LaidOut = h.tray(0).cell; };  // after the layout, before the walk
+    };
+    h.game.chooseSliding();
+    QCOMPARE(h.cues, std::vector<Cue>{Cue::Move});
+    QCOMPARE(blank, (Cell{0, 1}));
+    QCOMPARE(box0, (Cell{0, -1}));
+    QCOMPARE(box10, (Cell{0, 1}));
+    QCOMPARE(box0LaidOut, (Cell{0, 0}));
+    QVERIFY(h.slidingConsistent());
 }
 
 QTEST_GUILESS_MAIN(TestSliding)
