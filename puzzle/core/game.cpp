@@ -207,11 +207,12 @@ void Game::typeKey(std::int16_t character)
     }
     if (puzzle.mode != Mode::Sliding)
         return;
-    const auto move = std::find_if(moves, moves + 4, [&](const Move &m) { return m.key == character; });
-    const auto direction = static_cast<Direction>(move - moves);
-    if (move != moves + 4 && canMove(direction)) {
-        cues_.play(Cue::Move);
-        moveBlank(direction);
+    for (int d = 0; d < 4; ++d) {
+        const auto direction = static_cast<Direction>(d);
+        if (moves[d].key == character && canMove(direction)) {
+            cues_.play(Cue::Move);
+            moveBlank(direction);
+        }
     }
 }
 
