@@ -71,10 +71,10 @@ int main(int argc, char **argv)
     setenv("MORVIK_AUDIO_MODULE", MORVIK_AUDIO_MODULE, 0);
     QDir::setCurrent(MORVIK_SOUND_DIR);
     morvik::Application app(argc, argv);
-    morvik::MediaPlayer MCIWnd1;
-    morvik::MediaPlayer MCIWnd2;
+    morvik::MediaPlayer effectsPlayer;
+    morvik::MediaPlayer musicPlayer;
     morvik::ClockRandom random;
-    morvik::Form1 window(MCIWnd1, MCIWnd2, random);
+    morvik::Form1 window(effectsPlayer, musicPlayer, random);
     app.setKeyPreview(&window, [&window](std::int16_t key) { window.Form_KeyPress(key); });
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

@@ -34,13 +34,12 @@ int main(int argc, char **argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("MORVIK_AUDIO_MODULE", MORVIK_AUDIO_MODULE, 0);
     auto device = std::make_shared<morvik::AudioDevice>();
-    morvik::MediaPlayer MCIWnd1(device), MCIWnd2(device);
-    morvik::Module1 state;
-    state.AppDir = MORVIK_SOUND_DIR;
-    state.EffectCommand = "play";
-    morvik::Sound sound(state, MCIWnd1, MCIWnd2);
+    morvik::MediaPlayer effectsPlayer(device), musicPlayer(device);
+    morvik::Sound sound(effectsPlayer, musicPlayer);
+    sound.startFolder = MORVIK_SOUND_DIR;
+    sound.effectCommand = "play";
     sound.setUpMusic();
-    while (MCIWnd2.position() == 0)
+    while (musicPlayer.position() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     std::vector<double> times;

@@ -168,9 +168,9 @@ int main(int argc, char **argv)
         Hour &hour = perHour[static_cast<std::size_t>((tick - 1) / TicksPerHour)];
         hour.peak = std::max(hour.peak, readTick(fd));
         // About what the loop watch reads: the renderer may add one mixer buffer meanwhile.
-        const std::int32_t seen = game->MCIWnd2.position();
+        const std::int32_t seen = game->musicPlayer.position();
         form.Timer1_Timer();
-        const std::int32_t position = game->MCIWnd2.position();
+        const std::int32_t position = game->musicPlayer.position();
         if (songBegan == 0 && position > 0)
             songBegan = tick;
         if (position < seen) {

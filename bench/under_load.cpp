@@ -126,10 +126,10 @@ int main(int argc, char **argv)
     };
     std::vector<Tick> ticks;
     std::int32_t before = 0;
-    BeforeTick beforeTick([&] { before = window->MCIWnd2.position(); });
+    BeforeTick beforeTick([&] { before = window->musicPlayer.position(); });
     form.Timer1.installEventFilter(&beforeTick);
     QObject::connect(&form.Timer1, &QTimer::timeout, [&] {
-        ticks.push_back({msSince(start), form.state.AnimFrame, before, window->MCIWnd2.position()});
+        ticks.push_back({msSince(start), form.state.AnimFrame, before, window->musicPlayer.position()});
     });
 
     // The player: an option button every ten seconds, sliding and assembling by turns, and between

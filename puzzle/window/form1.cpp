@@ -82,7 +82,7 @@ void Backdrop::mouseMoveEvent(QMouseEvent *event)
 void Backdrop::mouseReleaseEvent(QMouseEvent *) { pressedAt_.reset(); }
 
 Form1::Form1(Player &MCIWnd1, Player &MCIWnd2, Random &random)
-    : QWidget(nullptr, Qt::FramelessWindowHint), sound(state, MCIWnd1, MCIWnd2),
+    : QWidget(nullptr, Qt::FramelessWindowHint), sound(MCIWnd1, MCIWnd2),
       game(state, sound, random, *this)
 {
     // Described before anything else, so that a screen reader meets it with its role.
@@ -279,8 +279,8 @@ void Form1::handle(Handler handler, bool onACell)
 
 void Form1::Form_Load()
 {
-    state.AppDir = startFolder();
-    state.EffectCommand = "play";
+    sound.startFolder = startFolder();
+    sound.effectCommand = "play";
     state.PictureNo = 0;
     sound.setUpMusic();
     game.controls.Label1 = "X";

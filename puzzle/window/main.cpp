@@ -114,10 +114,10 @@ int main(int argc, char **argv)
         // on another workspace may be painted much later. What the players are told meanwhile
         // plays then.
         auto audio = std::make_shared<morvik::AudioDevice>(std::chrono::milliseconds(500));
-        morvik::MediaPlayer MCIWnd1(audio);
-        morvik::MediaPlayer MCIWnd2(audio);
+        morvik::MediaPlayer effectsPlayer(audio);
+        morvik::MediaPlayer musicPlayer(audio);
         morvik::ClockRandom random;
-        morvik::Form1 form(MCIWnd1, MCIWnd2, random);
+        morvik::Form1 form(effectsPlayer, musicPlayer, random);
         app.setKeyPreview(&form, [&form](std::int16_t key) { form.Form_KeyPress(key); });
         form.client->onFirstPaint = [&audio] { audio->start(); };
         form.show();

@@ -11,14 +11,14 @@ namespace morvik::test {
 struct RealWindow {
     explicit RealWindow(ClockRandom::Clock clock = {},
                         const std::shared_ptr<AudioDevice> &audio = AudioDevice::shared())
-        : MCIWnd1(audio), MCIWnd2(audio), random(std::move(clock))
+        : effectsPlayer(audio), musicPlayer(audio), random(std::move(clock))
     {
     }
 
-    MediaPlayer MCIWnd1;
-    MediaPlayer MCIWnd2;
+    MediaPlayer effectsPlayer;
+    MediaPlayer musicPlayer;
     ClockRandom random;
-    Form1 form{MCIWnd1, MCIWnd2, random};
+    Form1 form{effectsPlayer, musicPlayer, random};
 };
 
 }  // namespace morvik::test

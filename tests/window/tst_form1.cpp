@@ -165,8 +165,8 @@ void TestForm1::formLoadSetsUpTheMusicInOrder()
 {
     Window w;
     const QString dir = QDir::currentPath();
-    QCOMPARE(QString::fromStdString(w.form.state.AppDir), dir);
-    QCOMPARE(w.form.state.EffectCommand, std::string("play"));
+    QCOMPARE(QString::fromStdString(w.form.sound.startFolder), dir);
+    QCOMPARE(w.form.sound.effectCommand, std::string("play"));
     QCOMPARE(w.form.state.PictureNo, 0);
     QCOMPARE(w.form.state.GameMode, 0);
     QCOMPARE(w.log, (QStringList{"MCIWnd2: file " + dir + "/ST.Mid", "MCIWnd2: command play",
@@ -201,7 +201,7 @@ void TestForm1::soundPathsKeepTheStartFolderBytes()
     std::filesystem::current_path(folder);
     auto w = std::make_unique<Window>();
     std::filesystem::current_path(before);
-    QCOMPARE(w->form.state.AppDir, folder.native());
+    QCOMPARE(w->form.sound.startFolder, folder.native());
     QCOMPARE(w->MCIWnd2.files, std::vector<std::string>{folder.native() + "/ST.Mid"});
     w->form.Option1_Click();
     std::int16_t key = '8';
@@ -565,7 +565,7 @@ void TestForm1::togglesClickThroughTheirAction()
     press(w.form.Option1);
     QTRY_COMPARE(w.form.state.GameMode, 1);
     press(w.form.Check3);
-    QTRY_COMPARE(w.form.state.EffectCommand, std::string("stop"));
+    QTRY_COMPARE(w.form.sound.effectCommand, std::string("stop"));
     QVERIFY(!QAccessible::queryAccessibleInterface(w.form.Check3)->state().checked);
 }
 

@@ -132,7 +132,7 @@ void TestPlay::effectsSwitch()
     QTest::mouseClick(w.form.Option2, Qt::LeftButton);
     QTest::mouseClick(w.form.Check3, Qt::LeftButton);
     QVERIFY(!w.form.Check3->isChecked());
-    QCOMPARE(w.form.state.EffectCommand, std::string("stop"));
+    QCOMPARE(w.form.sound.effectCommand, std::string("stop"));
     w.log.clear();
     w.click(w.form.Picture1, 0);
     QStringList silent = w.cue("no.wav");
@@ -142,7 +142,7 @@ void TestPlay::effectsSwitch()
     QTest::mouseClick(w.form.Check2, Qt::LeftButton);
     QTest::mouseClick(w.form.Check2, Qt::LeftButton);
     QCOMPARE(w.log.mid(3), (QStringList{"MCIWnd2: command STOP", "MCIWnd2: command play"}));
-    QCOMPARE(w.form.state.EffectCommand, std::string("play"));
+    QCOMPARE(w.form.sound.effectCommand, std::string("play"));
 }
 
 void TestPlay::titleAnimation()

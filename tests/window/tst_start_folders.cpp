@@ -85,22 +85,22 @@ void TestStartFolders::everySoundPlays()
             fs::copy_file(fs::path(MORVIK_SOUND_DIR) / file, folder / file);
 
     const auto game = startIn(folder);
-    QCOMPARE(game->form.state.AppDir, folder.native());
+    QCOMPARE(game->form.sound.startFolder, folder.native());
 
     // The song, then each cue on the effect player: each counts the milliseconds it has played.
     if (withFiles) {
-        QTRY_VERIFY(game->MCIWnd2.position() > 0);
+        QTRY_VERIFY(game->musicPlayer.position() > 0);
     } else {
         QTest::qWait(200);
-        QCOMPARE(game->MCIWnd2.position(), 0);
+        QCOMPARE(game->musicPlayer.position(), 0);
     }
     for (Cue cue : {Cue::Move, Cue::PickAndPut, Cue::CorrectPiece, Cue::Completion}) {
         game->form.sound.play(cue);
         if (withFiles) {
-            QTRY_VERIFY(game->MCIWnd1.position() > 0);
+            QTRY_VERIFY(game->effectsPlayer.position() > 0);
         } else {
             QTest::qWait(100);
-            QCOMPARE(game->MCIWnd1.position(), 0);
+            QCOMPARE(game->effectsPlayer.position(), 0);
         }
     }
 }
