@@ -53,19 +53,19 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         const QString dir = "/home/player/morvik";
         QTest::newRow("move") << Cue::Move << dir << "play"
-                              << QStringList{"effectsPlayer command stop", "effectsPlayer file " + dir + "/move.wav", "effectsPlayer command play"};
+                              << QStringList{"effects command stop", "effects file " + dir + "/move.wav", "effects command play"};
         QTest::newRow("pick and put") << Cue::PickAndPut << dir << "play"
-                                      << QStringList{"effectsPlayer command stop", "effectsPlayer file " + dir + "/no.wav", "effectsPlayer command play"};
+                                      << QStringList{"effects command stop", "effects file " + dir + "/no.wav", "effects command play"};
         QTest::newRow("correct piece") << Cue::CorrectPiece << dir << "play"
-                                       << QStringList{"effectsPlayer command stop", "effectsPlayer file " + dir + "/Yes.wav", "effectsPlayer command play"};
+                                       << QStringList{"effects command stop", "effects file " + dir + "/Yes.wav", "effects command play"};
         QTest::newRow("completion") << Cue::Completion << dir << "play"
-                                    << QStringList{"effectsPlayer command stop", "effectsPlayer file " + dir + "/done.wav", "effectsPlayer command play"};
+                                    << QStringList{"effects command stop", "effects file " + dir + "/done.wav", "effects command play"};
         QTest::newRow("effects off still loads the file") << Cue::Move << dir << "stop"
-                                                          << QStringList{"effectsPlayer command stop", "effectsPlayer file " + dir + "/move.wav", "effectsPlayer command stop"};
+                                                          << QStringList{"effects command stop", "effects file " + dir + "/move.wav", "effects command stop"};
         QTest::newRow("root directory doubles the separator") << Cue::Completion << "/" << "play"
-                                                              << QStringList{"effectsPlayer command stop", "effectsPlayer file //done.wav", "effectsPlayer command play"};
+                                                              << QStringList{"effects command stop", "effects file //done.wav", "effects command play"};
         QTest::newRow("directory without the files") << Cue::PickAndPut << "/nowhere" << "play"
-                                                     << QStringList{"effectsPlayer command stop", "effectsPlayer file /nowhere/no.wav", "effectsPlayer command play"};
+                                                     << QStringList{"effects command stop", "effects file /nowhere/no.wav", "effects command play"};
     }
 
     void cueSequence()
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(QString::fromStdString(sound.effectCommand), after);
         QVERIFY(log.isEmpty());
         sound.play(Cue::Move);
-        QCOMPARE(log.last(), "effectsPlayer command " + after);
+        QCOMPARE(log.last(), "effects command " + after);
     }
 
     void musicSetUp_data()
@@ -120,8 +120,8 @@ private slots:
         QFETCH(QString, song);
         sound.startFolder = startFolder.toStdString();
         sound.setUpMusic();
-        QCOMPARE(log, (QStringList{"musicPlayer file " + song, "musicPlayer command play", "musicPlayer level 300",
-                                   "effectsPlayer level 1000", "musicPlayer flag true"}));
+        QCOMPARE(log, (QStringList{"music file " + song, "music command play", "music level 300",
+                                   "effects level 1000", "music flag true"}));
     }
 
     void musicSwitch_data()
@@ -138,7 +138,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, command);
         sound.switchMusic(value);
-        QCOMPARE(log, QStringList{"musicPlayer command " + command});
+        QCOMPARE(log, QStringList{"music command " + command});
     }
 
     void loopWatch_data()
@@ -159,9 +159,9 @@ private slots:
         QFETCH(bool, restarts);
         musicPlayer.position_ = position;
         sound.loopWatch();
-        QStringList expected{"musicPlayer position?"};
+        QStringList expected{"music position?"};
         if (restarts)
-            expected << "musicPlayer position 0" << "musicPlayer command play";
+            expected << "music position 0" << "music command play";
         QCOMPARE(log, expected);
     }
 
@@ -200,8 +200,8 @@ private slots:
 
 private:
     QStringList log;
-    RecordingPlayer effectsPlayer{"effectsPlayer", log};
-    RecordingPlayer musicPlayer{"musicPlayer", log};
+    RecordingPlayer effectsPlayer{"effects", log};
+    RecordingPlayer musicPlayer{"music", log};
     morvik::Sound sound{effectsPlayer, musicPlayer};
 };
 
