@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace morvik {
 
 // The one shared record of the game. Every number is a 16-bit signed integer; everything starts at
-// zero and both strings start empty. Grid is indexed [column][row].
+// zero. Grid is indexed [column][row].
 struct Module1 {
     std::int16_t BlankX = 0;
     std::int16_t BlankY = 0;
@@ -18,8 +17,6 @@ struct Module1 {
     std::int16_t HandPiece = 0;
     std::int16_t AnimFrame = 0;
     std::int16_t KeyHistory[5] = {};  // oldest in slot 0, newest in slot 4
-    std::string AppDir;
-    std::string EffectCommand;
 };
 
 }  // namespace morvik

@@ -82,7 +82,7 @@ void Backdrop::mouseMoveEvent(QMouseEvent *event)
 void Backdrop::mouseReleaseEvent(QMouseEvent *) { pressedAt_.reset(); }
 
 GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &random)
-    : QWidget(nullptr, Qt::FramelessWindowHint), sound(state, effectsPlayer, musicPlayer),
+    : QWidget(nullptr, Qt::FramelessWindowHint), sound(effectsPlayer, musicPlayer),
       game(state, sound, random, *this)
 {
     // Described before anything else, so that a screen reader meets it with its role.
@@ -279,8 +279,8 @@ void GameWindow::handle(Handler handler, bool onACell)
 
 void GameWindow::load()
 {
-    state.AppDir = startFolder();
-    state.EffectCommand = "play";
+    sound.startFolder = startFolder();
+    sound.effectCommand = "play";
     state.PictureNo = 0;
     sound.setUpMusic();
     game.controls.Label1 = "X";

@@ -59,7 +59,7 @@ bool same(const Snapshot &a, const Snapshot &b)
         && std::memcmp(s.BoardPiece, t.BoardPiece, sizeof s.BoardPiece) == 0
         && std::memcmp(s.KeyHistory, t.KeyHistory, sizeof s.KeyHistory) == 0
         && s.GameMode == t.GameMode && s.PictureNo == t.PictureNo && s.HandPiece == t.HandPiece
-        && s.AnimFrame == t.AnimFrame && s.AppDir == t.AppDir && s.EffectCommand == t.EffectCommand;
+        && s.AnimFrame == t.AnimFrame;
     const Controls &k = a.controls;
     const Controls &l = b.controls;
     bool controls = sameBox(k.Picture3, l.Picture3) && k.Image1 == l.Image1 && k.Image2 == l.Image2
