@@ -24,14 +24,6 @@
 
 namespace morvik {
 
-// Design sizes are in twips, 15 to a pixel; a fraction of a pixel is rounded to the nearest pixel
-// (the animation display's left edge 316.7 becomes 317, the check boxes' 15.3 becomes 15).
-constexpr int pixels(int twips) { return (twips + 7) / 15; }
-constexpr QRect design(int left, int top, int width, int height)
-{
-    return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
-}
-
 // The game's one window: a frameless 610 x 415 client area inside a one-pixel border, the
 // controls at their design places, and the handlers of its events. The handlers pass each event
 // to the rules and then draw what the rules hold.
@@ -87,6 +79,7 @@ protected:
 
 private:
     void createControls();
+    void connectControls();
     void describeControls();
     void yield() override;
     // Brings every control up to date with what the rules hold.
