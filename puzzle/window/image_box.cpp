@@ -1,0 +1,45 @@
+#include "image_box.h"
+
+#include <QPainter>
+
+namespace morvik {
+
+ImageBox::ImageBox(QWidget *parent, QRect geometry, Mode mode, bool border)
+    : QWidget(parent), mode_(mode), border_(border)
+{
+    setGeometry(geometry);
+}
+
+void ImageBox::setPicture(const Picture &picture)
+{
+    if (picture == picture_)
+        return;
+    picture_ = picture;
+    if (mode_ == TakeSize && !picture_.isNull()) {
+        resize(picture_.image().deviceIndependentSize().toSize());
+        // The picture covers it all: nothing behind it needs drawing first.
+        setAttribute(Qt::WA_OpaquePaintEvent, !picture_.image().hasAlphaChannel());
+    }
+    update();
+}
+
+void ImageBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRect inside = border_ ? rect().adjusted(1, 1, -1, -1) : rect();
+    if (!picture_.isNull()) {
+        if (mode_ == Stretch) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(inside, picture_.image());
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, picture_.image().devicePixelRatio() != 1);
+            painter.drawImage(inside.topLeft(), picture_.image());
+        }
+    }
+    if (border_) {
+        painter.setPen(Qt::black);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+}  // namespace morvik
