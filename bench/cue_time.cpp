@@ -35,10 +35,9 @@ int main(int argc, char **argv)
     setenv("MORVIK_AUDIO_MODULE", MORVIK_AUDIO_MODULE, 0);
     auto device = std::make_shared<morvik::AudioDevice>();
     morvik::MediaPlayer effectsPlayer(device), musicPlayer(device);
-    morvik::Module1 state;
-    state.AppDir = MORVIK_SOUND_DIR;
-    state.EffectCommand = "play";
-    morvik::Sound sound(state, effectsPlayer, musicPlayer);
+    morvik::Sound sound(effectsPlayer, musicPlayer);
+    sound.startFolder = MORVIK_SOUND_DIR;
+    sound.effectCommand = "play";
     sound.setUpMusic();
     while (musicPlayer.position() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

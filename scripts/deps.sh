@@ -19,7 +19,7 @@ play=(
   gettext po4a
   # sound: audio device and MIDI synthesis (the song's instruments are our own); ALSA's library,
   # whose lines on standard error the audio module keeps to itself, and whose file and null
-  # plugins stand in for a card in tests/sound/test_alsa.cpp
+  # plugins stand in for a card in tests/sound/tst_alsa.cpp
   libsdl2-dev libasound2-dev libfluidsynth-dev
   # fonts metric-compatible with Times New Roman and MS Sans Serif / Arial
   fonts-liberation fonts-liberation2 fontconfig

@@ -34,7 +34,7 @@ std::string modulePath()
 std::string translated(const char *text) { return QCoreApplication::translate("Sound", text).toStdString(); }
 
 // What the module says on standard error, in the player's language.
-audio::Lines lines()
+audio::Lines moduleLines()
 {
     return {
         translated(QT_TRANSLATE_NOOP("Sound", "morvik: the audio device is gone; the game is silent until it is back")),
@@ -44,11 +44,22 @@ audio::Lines lines()
     };
 }
 
+// What the media players say on standard error, in the player's language.
+PlayerLines mediaPlayerLines()
+{
+    return {
+        translated(QT_TRANSLATE_NOOP("Sound", "morvik: cannot play %1: %2")),
+        translated(QT_TRANSLATE_NOOP("Sound", "morvik: command \"%1\": unknown; the commands are play and stop")),
+        translated(QT_TRANSLATE_NOOP("Sound", "morvik: position %1: unsupported; only 0, the start, is")),
+    };
+}
+
 }  // namespace
 
 AudioDevice::AudioDevice(std::chrono::milliseconds startWithin)
-    : lines_(lines()),
+    : lines_(moduleLines()),
       noModule_(translated(QT_TRANSLATE_NOOP("Sound", "morvik: no audio module (%1); the game runs silently"))),
+      playerLines_(mediaPlayerLines()),
       loader_([this, startWithin] { load(startWithin); })
 {
 }

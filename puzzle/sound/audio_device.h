@@ -13,6 +13,13 @@
 
 namespace morvik {
 
+// The lines a media player writes on standard error, in the player's language.
+struct PlayerLines {
+    std::string cannotPlay;      // %1 names the file, %2 says why
+    std::string unknownCommand;  // %1 is the command
+    std::string badPosition;     // %1 is the position
+};
+
 // The program's way to its audio module. A thread of its own loads the module when start() is
 // called or when the given time has passed, whichever comes first, and has it read the files the
 // players named meanwhile; that is all it does. The players find the module through module() once
@@ -33,14 +40,16 @@ public:
     void prepare(const std::string &path);
     // The loaded module, or null while it loads or when it could not be loaded.
     audio::Module *module() const;
+    const PlayerLines &playerLines() const { return playerLines_; }
 
 private:
     void load(std::chrono::milliseconds startWithin);
 
-    // What is said on standard error, translated on the thread that makes the device: Qt's
-    // translation is the UI thread's, never the loading thread's.
+    // What is said on standard error, each line translated once, on the thread that makes the
+    // device: Qt's translation is the UI thread's, never the loading thread's.
     const audio::Lines lines_;
     const std::string noModule_;
+    const PlayerLines playerLines_;
     std::mutex mutex_;
     std::condition_variable startNow_;
     bool startAsked_ = false;

@@ -47,13 +47,25 @@ struct Lines {
     std::string noSoundFont;  // the synth cannot load its instruments
 };
 
+// LINE with %1 replaced by FIRST and %2 by SECOND, in one pass: what they hold is copied byte for
+// byte, never read for a %1 or %2 of its own, so that a file name that is not UTF-8 or holds a %
+// is written as the system gives it.
+inline std::string filled(const std::string &line, const std::string &first, const std::string &second = {})
+{
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '%' && i + 1 < line.size() && (line[i + 1] == '1' || line[i + 1] == '2'))
+            text += line[++i] == '1' ? first : second;
+        else
+            text += line[i];
+    }
+    return text;
+}
+
 // Writes LINE on standard error, with %1 replaced by DETAIL.
 inline void say(const std::string &line, const std::string &detail = {})
 {
-    std::string text = line;
-    if (const std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, detail);
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", filled(line, detail).c_str());
 }
 
 // The module's one entry point. It opens no device yet: the module's thread does, when there is

@@ -1,7 +1,5 @@
 #include "media_player.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,21 +13,6 @@ bool equalsIgnoringCase(const std::string &text, const std::string &lowerCase)
     return std::ranges::equal(text, lowerCase, [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) == b;
     });
-}
-
-// The line of an error in the player's language, with %1 and %2 replaced by the bytes given: a file
-// name that is not UTF-8 is written as the system gives it.
-std::string line(const char *text, const std::string &first, const std::string &second = {})
-{
-    const std::string translated = QCoreApplication::translate("Sound", text).toStdString();
-    std::string line;
-    for (std::size_t i = 0; i < translated.size(); ++i) {
-        if (translated[i] == '%' && i + 1 < translated.size() && (translated[i + 1] == '1' || translated[i + 1] == '2'))
-            line += translated[++i] == '1' ? first : second;
-        else
-            line += translated[i];
-    }
-    return line;
 }
 
 }  // namespace
@@ -62,16 +45,14 @@ audio::Module *MediaPlayer::module()
 void MediaPlayer::load(const std::string &path, bool report)
 {
     if (const std::string error = module_->load(deck_, path); !error.empty())
-        this->report(line(QT_TRANSLATE_NOOP("Sound", "morvik: cannot play %1: %2"), path, error), report);
+        this->report(audio::filled(device_->playerLines().cannotPlay, path, error), report);
 }
 
 void MediaPlayer::setCommand(const std::string &command)
 {
     const bool play = equalsIgnoringCase(command, "play");
     if (!play && !equalsIgnoringCase(command, "stop")) {
-        report(line(QT_TRANSLATE_NOOP("Sound", "morvik: command \"%1\": unknown; the commands are play and stop"),
-                    command),
-               reportErrors_);
+        report(audio::filled(device_->playerLines().unknownCommand, command), reportErrors_);
         return;
     }
     if (audio::Module *module = this->module())
@@ -101,9 +82,7 @@ std::int32_t MediaPlayer::position()
 void MediaPlayer::setPosition(std::int16_t position)
 {
     if (position != 0)
-        report(line(QT_TRANSLATE_NOOP("Sound", "morvik: position %1: unsupported; only 0, the start, is"),
-                    std::to_string(position)),
-               reportErrors_);
+        report(audio::filled(device_->playerLines().badPosition, std::to_string(position)), reportErrors_);
     else if (audio::Module *module = this->module())
         module->rewind(deck_);
 }

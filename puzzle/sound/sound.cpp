@@ -23,42 +23,39 @@ const char *cueFile(Cue cue)
 
 }  // namespace
 
-Sound::Sound(Module1 &state, Player &MCIWnd1, Player &MCIWnd2)
-    : state_(state), MCIWnd1_(MCIWnd1), MCIWnd2_(MCIWnd2)
-{
-}
+Sound::Sound(Player &effectsPlayer, Player &musicPlayer) : effectsPlayer_(effectsPlayer), musicPlayer_(musicPlayer) {}
 
 void Sound::play(Cue cue)
 {
-    MCIWnd1_.setCommand("stop");
-    MCIWnd1_.setFileName(state_.AppDir + cueFile(cue));
-    MCIWnd1_.setCommand(state_.EffectCommand);
+    effectsPlayer_.setCommand("stop");
+    effectsPlayer_.setFileName(startFolder + cueFile(cue));
+    effectsPlayer_.setCommand(effectCommand);
 }
 
 void Sound::switchEffects(int value)
 {
-    state_.EffectCommand = value == 1 ? "play" : "stop";
+    effectCommand = value == 1 ? "play" : "stop";
 }
 
 void Sound::setUpMusic()
 {
-    MCIWnd2_.setFileName(state_.AppDir + "/ST.Mid");
-    MCIWnd2_.setCommand("play");
-    MCIWnd2_.setLevel(300);
-    MCIWnd1_.setLevel(1000);
-    MCIWnd2_.setFlag(true);
+    musicPlayer_.setFileName(startFolder + "/ST.Mid");
+    musicPlayer_.setCommand("play");
+    musicPlayer_.setLevel(300);
+    effectsPlayer_.setLevel(1000);
+    musicPlayer_.setFlag(true);
 }
 
 void Sound::switchMusic(int value)
 {
-    MCIWnd2_.setCommand(value == 1 ? "play" : "STOP");
+    musicPlayer_.setCommand(value == 1 ? "play" : "STOP");
 }
 
 void Sound::loopWatch()
 {
-    if (MCIWnd2_.position() > LoopPoint) {
-        MCIWnd2_.setPosition(0);
-        MCIWnd2_.setCommand("play");
+    if (musicPlayer_.position() > LoopPoint) {
+        musicPlayer_.setPosition(0);
+        musicPlayer_.setCommand("play");
     }
 }
 

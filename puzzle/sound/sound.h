@@ -1,17 +1,18 @@
 #pragma once
 
-#include "module1.h"
 #include "player.h"
 #include "ports.h"
 
+#include <string>
+
 namespace morvik {
 
-// The sound of the game: the cues on the effect player and the looping music on the music player.
+// The sound of the game: the cues on the effects player and the looping music on the music player.
 class Sound : public CuePlayer {
 public:
-    Sound(Module1 &state, Player &MCIWnd1, Player &MCIWnd2);
+    Sound(Player &effectsPlayer, Player &musicPlayer);
 
-    // The cue sequence on the effect player: "stop", the cue's file, then the effects command.
+    // The cue sequence on the effects player: "stop", the cue's file, then the effect command.
     void play(Cue cue) override;
     // The effects check box was clicked: 1 turns the effects on, anything else off, from the next cue.
     void switchEffects(int value);
@@ -22,10 +23,16 @@ public:
     // The last step of every timer tick: past the loop point the song starts over.
     void loopWatch();
 
+    // The folder the sound files are read from, the one the game was started in. Empty until the
+    // window's load sets it.
+    std::string startFolder;
+    // The last command of every cue: "play" with the effects on, "stop" with them off. Empty until
+    // the window's load sets it.
+    std::string effectCommand;
+
 private:
-    Module1 &state_;
-    Player &MCIWnd1_;
-    Player &MCIWnd2_;
+    Player &effectsPlayer_;
+    Player &musicPlayer_;
 };
 
 }  // namespace morvik

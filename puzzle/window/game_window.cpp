@@ -2,21 +2,21 @@
 
 #include "accessibility.h"
 #include "assets.h"
+#include "layout.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPaintEvent>
 #include <QScreen>
-#include <QWindow>
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <span>
+#include <utility>
 
 namespace morvik {
 
@@ -32,62 +32,14 @@ std::string startFolder()
 }
 }  // namespace
 
-Backdrop::Backdrop(QWidget *parent, QImage picture) : QWidget(parent), picture_(std::move(picture))
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-// The picture is held at three bytes a pixel. Drawn whole, it would be converted whole to the
-// screen's format, on threads of Qt's pool; at the screen's own scale it is drawn in bands of rows,
-// each converted on its own. A picture scaled to the screen is drawn whole, so that no seams show.
-void Backdrop::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    const QRect area = event->rect();
-    const qreal scale = picture_.devicePixelRatio();
-    const auto source = [scale](QRect rows) { return QRectF(QPointF(rows.topLeft()) * scale, QSizeF(rows.size()) * scale); };
-    if (scale != devicePixelRatioF()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(area), picture_, source(area));
-    } else {
-        const int band = std::max(1, 32768 / std::max(1, area.width()));
-        for (int top = area.top(); top <= area.bottom(); top += band) {
-            const QRect rows(area.left(), top, area.width(), std::min(band, area.bottom() + 1 - top));
-            painter.drawImage(QRectF(rows), picture_.copy(source(rows).toRect()).convertToFormat(QImage::Format_RGB32));
-        }
-    }
-    if (onFirstPaint)
-        std::exchange(onFirstPaint, nullptr)();
-}
-
-void Backdrop::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        pressedAt_ = event->globalPosition();
-}
-
-void Backdrop::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!pressedAt_ || !(event->buttons() & Qt::LeftButton))
-        return;
-    // The window follows the pointer from its first move, so that it travels the whole drag; a
-    // press and release without a move leaves it where it is.
-    if (event->globalPosition() == *pressedAt_)
-        return;
-    pressedAt_.reset();
-    if (QWindow *window = this->window()->windowHandle())
-        window->startSystemMove();
-}
-
-void Backdrop::mouseReleaseEvent(QMouseEvent *) { pressedAt_.reset(); }
-
 GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &random)
-    : QWidget(nullptr, Qt::FramelessWindowHint), sound(state, effectsPlayer, musicPlayer),
+    : QWidget(nullptr, Qt::FramelessWindowHint), sound(effectsPlayer, musicPlayer),
       game(sound, random, *this, pictureClip)
 {
     // Described before anything else, so that a screen reader meets it with its role.
     describe(this, QAccessible::Window, "Morvik");
-    setFixedSize(612, 417);
+    const QRect client = design(layout::client);
+    setFixedSize((client + layout::frame).size());
     setWindowIcon(assets::programIcon());
     setAutoFillBackground(true);
     QPalette frame = palette();
@@ -97,7 +49,7 @@ GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &rando
     // Pictures of twice the detail on a screen of more than one device pixel to a pixel.
     const int scale = assets::scaleFor(devicePixelRatioF());
     backdrop = new Backdrop(this, assets::background(scale));
-    backdrop->setGeometry(1, 1, 610, 415);
+    backdrop->setGeometry(client.translated(layout::frame.left(), layout::frame.top()));
 
     Puzzle &p = game.puzzle;
     p.emptyCellMarker = pictureOf(assets::emptyCellMarker(scale));
@@ -111,6 +63,7 @@ GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &rando
             [i, scale] { return assets::animationFrame(i, scale).convertToFormat(QImage::Format_RGB888); });
 
     createControls();
+    connectControls();
     load();
     showState();
 
@@ -120,22 +73,52 @@ GameWindow::GameWindow(Player &effectsPlayer, Player &musicPlayer, Random &rando
     animationTimer.start(100);
 }
 
-// A control array's design: box n at (left, top) of the given function of n, all of one size.
-static PictureArray::Design array(int count, QPoint (*place)(int), int width, int height,
-                                  std::vector<int> stacking, QColor background, bool sunken, bool visible)
+// A control array's boxes at their design places; where two overlap, the one later in `stacking`
+// lies above.
+static PictureArray::Design array(const ArrayDesign &boxes, std::span<const int> stacking, QColor background,
+                                  bool sunken, bool visible)
 {
-    PictureArray::Design d{{}, std::move(stacking), background, sunken, visible};
-    for (int n = 0; n < count; ++n)
-        d.places.push_back(QRect(place(n), QSize(pixels(width), pixels(height))));
+    PictureArray::Design d{{}, {stacking.begin(), stacking.end()}, background, sunken, visible};
+    for (int n = 0; n < boxes.count; ++n)
+        d.places.push_back(design(boxes.box(n)));
     return d;
 }
 
-static std::vector<int> descending(int last)
+// Where a tray or board box standing at a cell lies: cells are the array's pitch apart from its
+// first box's place.
+static QPoint cellPlace(const ArrayDesign &grid, Cell cell)
+{
+    return QPoint(pixels(grid.first.left + grid.pitch * cell.column), pixels(grid.first.top + grid.pitch * cell.row));
+}
+
+// The stacking of an array whose boxes are created from the last down to box 0.
+static std::vector<int> descending(const ArrayDesign &boxes)
 {
     std::vector<int> order;
-    for (int n = last; n >= 0; --n)
+    for (int n = boxes.count - 1; n >= 0; --n)
         order.push_back(n);
     return order;
+}
+
+// Free fonts installed with the game, metric-compatible with the design's MS Sans Serif, Arial
+// and Times New Roman: named directly, so that no font has to be searched for at start.
+static QFont typeface(const char *family, qreal points, bool bold)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+// A label at its design place in its font, on a transparent background.
+template <class Label>
+static Label *placed(Label *label, Twips place, const QFont &font, Qt::Alignment alignment)
+{
+    label->setGeometry(design(place));
+    label->setFont(font);
+    label->setAlignment(alignment);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
 }
 
 // Created in the design's order: where controls overlap, the later one lies above. Within the
@@ -147,79 +130,60 @@ void GameWindow::createControls()
     redText.setColor(QPalette::WindowText, red);
     const Puzzle &p = game.puzzle;
 
-    auto store = [](int n) { return QPoint(pixels(480 + 480 * n), pixels(6840)); };
-    frameStore = new PictureArray(backdrop, array(16, store, 375, 255, descending(15), buttonFace, true, true));
+    // The two stores, of sunken boxes.
+    auto store = [&](const ArrayDesign &boxes, bool visible) {
+        return new PictureArray(backdrop, array(boxes, descending(boxes), buttonFace, true, visible));
+    };
+
+    frameStore = store(layout::frameStore, true);
     for (int i = 0; i < 16; ++i)
         frameStore->setPicture(i, p.frameStore[i]);
-
-    auto trayPlace = [](int n) { return cellPlace(Place::Tray, Cell::of(n)); };
-    tray = new PictureArray(backdrop, array(100, trayPlace, 360, 360, {trayStacking.begin(), trayStacking.end()},
-                                              Qt::black, false, false));
+    tray = new PictureArray(backdrop, array(layout::tray, trayStacking, Qt::black, false, false));
     tray->onClick = [this](int n) {
         std::int16_t index = static_cast<std::int16_t>(n);
         trayClicked(index);
     };
-
-    musicSwitch = new TickBox(backdrop, design(1680, 480, 230, 230), tr("Music"));
-    auto pictures = [](int n) { return QPoint(pixels(480 + 480 * n), pixels(6480)); };
-    pictureStore = new PictureArray(backdrop, array(15, pictures, 375, 255, descending(14), buttonFace, true, false));
+    musicSwitch = new TickBox(backdrop, design(layout::musicSwitch), tr("Music"));
+    pictureStore = store(layout::pictureStore, false);
     for (int i = 0; i < 15; ++i)
         pictureStore->setPicture(i, p.pictureStore[i]);
-    idleButton = new OptionBar(backdrop, design(4320, 5640, 255, 135), tr("Idle"));
-    emptyTrayMarker = new PictureBox(backdrop, design(4440, 2040, 375, 375), buttonFace, true, false);
-    emptyCellMarker = new PictureBox(backdrop, design(4440, 1680, 375, 375), buttonFace, true, false);
+    idleButton = new OptionBar(backdrop, design(layout::idleButton), tr("Idle"));
+    emptyTrayMarker = new PictureBox(backdrop, design(layout::emptyTrayMarker), buttonFace, true, false);
+    emptyCellMarker = new PictureBox(backdrop, design(layout::emptyCellMarker), buttonFace, true, false);
     emptyCellMarker->setPicture(p.emptyCellMarker);
-    assemblyButton = new OptionBar(backdrop, design(6600, 5640, 255, 135), tr("Assembling"));
-    auto boardPlace = [](int n) { return cellPlace(Place::Board, Cell::of(n)); };
-    board = new PictureArray(backdrop, array(100, boardPlace, 375, 375, {boardStacking.begin(), boardStacking.end()},
-                                              buttonFace, false, false));
+    assemblyButton = new OptionBar(backdrop, design(layout::assemblyButton), tr("Assembling"));
+    board = new PictureArray(backdrop, array(layout::board, boardStacking, buttonFace, false, false));
     board->onClick = [this](int n) {
         std::int16_t index = static_cast<std::int16_t>(n);
         boardClicked(index);
     };
-    hand = new PictureBox(backdrop, design(4440, 4920, 375, 375), buttonFace, true, false);
-    effectsSwitch = new TickBox(backdrop, design(1680, 840, 230, 230), tr("Effects"));
-    slidingButton = new OptionBar(backdrop, design(1560, 5640, 255, 135), tr("Sliding"));
+    hand = new PictureBox(backdrop, design(layout::hand), buttonFace, true, false);
+    effectsSwitch = new TickBox(backdrop, design(layout::effectsSwitch), tr("Effects"));
+    slidingButton = new OptionBar(backdrop, design(layout::slidingButton), tr("Sliding"));
 
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    closeLabel = placed(new Clickable<QLabel>(backdrop), layout::closeLabel, typeface("Liberation Sans", 12, true),
+                        topLeft);
     // Described before its caption is set, which a screen reader already hears of.
-    closeLabel = new Clickable<QLabel>(backdrop);
     describe(closeLabel, QAccessible::Button, tr("Close"), QString::fromUtf8("Vyskoč..."));
     closeLabel->setText("x");
-    closeLabel->setGeometry(design(8880, 0, 255, 255));
     closeLabel->setToolTip(QString::fromUtf8("Vyskoč..."));
-    // Free fonts installed with the game, metric-compatible with the design's MS Sans Serif, Arial
-    // and Times New Roman: named directly, so that no font has to be searched for at start.
-    QFont close("Liberation Sans");
-    close.setPointSize(12);
-    close.setBold(true);
-    closeLabel->setFont(close);
     closeLabel->setPalette(redText);
-    closeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     closeLabel->onClick = [this] { closeClicked(); };
-
-    credit = new QLabel("Velto 25.11.00", backdrop);
-    credit->setGeometry(design(8040, 6000, 1095, 255));
+    credit = placed(new QLabel("Velto 25.11.00", backdrop), layout::credit, typeface("Liberation Sans", 8, false),
+                    topLeft);
     credit->setToolTip("Quilb from VELTO in 25/10/00");
-    QFont creditFont("Liberation Sans");
-    creditFont.setPointSize(8);
-    credit->setFont(creditFont);
-    credit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    titleAnimation = new ImageBox(backdrop, design(4750, 240, 3855, 1095), ImageBox::TakeSize, false);
-    preview = new ImageBox(backdrop, design(510, 240, 1035, 1080), ImageBox::Stretch, true);
-
-    pictureNumber = new QLabel("1", backdrop);
-    pictureNumber->setGeometry(design(2640, 120, 1335, 1095));
-    QFont number("Liberation Serif");
-    number.setPointSizeF(50.25);
-    number.setBold(true);
-    pictureNumber->setFont(number);
+    titleAnimation = new ImageBox(backdrop, design(layout::titleAnimation), ImageBox::TakeSize, false);
+    preview = new ImageBox(backdrop, design(layout::preview), ImageBox::Stretch, true);
+    pictureNumber = placed(new QLabel("1", backdrop), layout::pictureNumber, typeface("Liberation Serif", 50.25, true),
+                           Qt::AlignHCenter | Qt::AlignTop);
     pictureNumber->setPalette(redText);
-    pictureNumber->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
 
-    for (QLabel *label : {pictureNumber, credit, static_cast<QLabel *>(closeLabel)})
-        label->setAttribute(Qt::WA_TranslucentBackground);
-
+// Starting values, the option buttons' group, each control's handler, what a screen reader tells
+// of the controls, and the order Tab takes through them.
+void GameWindow::connectControls()
+{
     musicSwitch->setChecked(true);
     effectsSwitch->setChecked(true);
     auto *options = new QButtonGroup(this);
@@ -279,8 +243,8 @@ void GameWindow::handle(Handler handler, bool onACell)
 
 void GameWindow::load()
 {
-    state.AppDir = startFolder();
-    state.EffectCommand = "play";
+    sound.startFolder = startFolder();
+    sound.effectCommand = "play";
     game.puzzle.pictureNo = 0;
     sound.setUpMusic();
     game.puzzle.pictureNumber = "X";
@@ -370,8 +334,8 @@ void GameWindow::drawState()
     for (int n = 0; n < 100; ++n) {
         const TrayBox &trayBox = p.tray[n];
         const Box &boardBox = p.board[n];
-        tray->setBox(n, trayBox.picture, cellPlace(Place::Tray, trayBox.cell), trayBox.visible, trayBox.toolTip);
-        board->setBox(n, boardBox.picture, cellPlace(Place::Board, Cell::of(n)), boardBox.visible, "");
+        tray->setBox(n, trayBox.picture, cellPlace(layout::tray, trayBox.cell), trayBox.visible, trayBox.toolTip);
+        board->setBox(n, boardBox.picture, cellPlace(layout::board, Cell::of(n)), boardBox.visible, "");
         trayShown = trayShown || trayBox.visible;
         boardShown = boardShown || boardBox.visible;
     }

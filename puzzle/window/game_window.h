@@ -1,16 +1,18 @@
 #pragma once
 
 #include "accessibility.h"
+#include "backdrop.h"
 #include "clickable.h"
 #include "game.h"
-#include "module1.h"
 #include "picture_array.h"
+#include "image_box.h"
+#include "option_bar.h"
 #include "picture_box.h"
 #include "pixels.h"
 #include "player.h"
 #include "ports.h"
 #include "sound.h"
-#include "toggles.h"
+#include "tick_box.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -19,45 +21,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace morvik {
-
-// Design sizes are in twips, 15 to a pixel; a fraction of a pixel is rounded to the nearest pixel
-// (the animation display's left edge 316.7 becomes 317, the check boxes' 15.3 becomes 15).
-constexpr int pixels(int twips) { return (twips + 7) / 15; }
-constexpr QRect design(int left, int top, int width, int height)
-{
-    return QRect(pixels(left), pixels(top), pixels(width), pixels(height));
-}
-// The top left corner of a tray or board cell: a cell is 360 twips square, and the tray's first
-// cell lies at 480, 1680 twips, the board's at 5160, 1680.
-constexpr QPoint cellPlace(Place place, Cell cell)
-{
-    const int left = place == Place::Tray ? 480 : 5160;
-    return QPoint(pixels(left + 360 * cell.column), pixels(1680 + 360 * cell.row));
-}
-
-// The window's background picture, drawn unscaled from the top left. Dragging it with the left
-// button (from anywhere that takes no click itself) moves the window through the window manager;
-// a press and release without movement does nothing.
-class Backdrop : public QWidget {
-public:
-    Backdrop(QWidget *parent, QImage picture);
-    const QImage &picture() const { return picture_; }
-    // Called once, when the window is first drawn.
-    std::function<void()> onFirstPaint;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QImage picture_;
-    std::optional<QPointF> pressedAt_;  // where the left button went down, on the screen
-};
 
 // The game's one window: a frameless 610 x 415 client area inside a one-pixel border, the
 // controls at their design places, and the handlers of its events. The handlers pass each event
@@ -101,7 +66,6 @@ public:
     OptionBar *idleButton;
     QTimer animationTimer;
 
-    Module1 state;
     Sound sound;
     PictureClip pictureClip;
     Game game;
@@ -115,6 +79,7 @@ protected:
 
 private:
     void createControls();
+    void connectControls();
     void describeControls();
     void yield() override;
     // Brings every control up to date with what the rules hold, and tells a screen reader what

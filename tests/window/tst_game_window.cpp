@@ -165,8 +165,8 @@ void TestGameWindow::loadSetsUpTheMusicInOrder()
 {
     Window w;
     const QString dir = QDir::currentPath();
-    QCOMPARE(QString::fromStdString(w.form.state.AppDir), dir);
-    QCOMPARE(w.form.state.EffectCommand, std::string("play"));
+    QCOMPARE(QString::fromStdString(w.form.sound.startFolder), dir);
+    QCOMPARE(w.form.sound.effectCommand, std::string("play"));
     QCOMPARE(w.form.game.puzzle.pictureNo, 0);
     QCOMPARE(w.form.game.puzzle.mode, Mode::Idle);
     QCOMPARE(w.log, (QStringList{"musicPlayer: file " + dir + "/ST.Mid", "musicPlayer: command play",
@@ -201,7 +201,7 @@ void TestGameWindow::soundPathsKeepTheStartFolderBytes()
     std::filesystem::current_path(folder);
     auto w = std::make_unique<Window>();
     std::filesystem::current_path(before);
-    QCOMPARE(w->form.state.AppDir, folder.native());
+    QCOMPARE(w->form.sound.startFolder, folder.native());
     QCOMPARE(w->musicPlayer.files, std::vector<std::string>{folder.native() + "/ST.Mid"});
     w->form.slidingClicked();
     std::int16_t key = '8';
@@ -565,7 +565,7 @@ void TestGameWindow::togglesClickThroughTheirAction()
     press(w.form.slidingButton);
     QTRY_COMPARE(w.form.game.puzzle.mode, Mode::Sliding);
     press(w.form.effectsSwitch);
-    QTRY_COMPARE(w.form.state.EffectCommand, std::string("stop"));
+    QTRY_COMPARE(w.form.sound.effectCommand, std::string("stop"));
     QVERIFY(!QAccessible::queryAccessibleInterface(w.form.effectsSwitch)->state().checked);
 }
 

@@ -132,7 +132,7 @@ void TestPlay::effectsSwitch()
     QTest::mouseClick(w.form.assemblyButton, Qt::LeftButton);
     QTest::mouseClick(w.form.effectsSwitch, Qt::LeftButton);
     QVERIFY(!w.form.effectsSwitch->isChecked());
-    QCOMPARE(w.form.state.EffectCommand, std::string("stop"));
+    QCOMPARE(w.form.sound.effectCommand, std::string("stop"));
     w.log.clear();
     w.click(w.form.tray, 0);
     QStringList silent = w.cue("no.wav");
@@ -142,7 +142,7 @@ void TestPlay::effectsSwitch()
     QTest::mouseClick(w.form.musicSwitch, Qt::LeftButton);
     QTest::mouseClick(w.form.musicSwitch, Qt::LeftButton);
     QCOMPARE(w.log.mid(3), (QStringList{"musicPlayer: command STOP", "musicPlayer: command play"}));
-    QCOMPARE(w.form.state.EffectCommand, std::string("play"));
+    QCOMPARE(w.form.sound.effectCommand, std::string("play"));
 }
 
 void TestPlay::titleAnimation()

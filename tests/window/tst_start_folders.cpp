@@ -85,7 +85,7 @@ void TestStartFolders::everySoundPlays()
             fs::copy_file(fs::path(MORVIK_SOUND_DIR) / file, folder / file);
 
     const auto game = startIn(folder);
-    QCOMPARE(game->form.state.AppDir, folder.native());
+    QCOMPARE(game->form.sound.startFolder, folder.native());
 
     // The song, then each cue on the effect player: each counts the milliseconds it has played.
     if (withFiles) {

@@ -1,3 +1,4 @@
+#include "audio_module.h"
 #include "sound.h"
 
 #include <QtTest>
@@ -40,42 +41,41 @@ private slots:
     void init()
     {
         log.clear();
-        state = {};
-        state.AppDir = "/home/player/morvik";
-        state.EffectCommand = "play";
+        sound.startFolder = "/home/player/morvik";
+        sound.effectCommand = "play";
     }
 
     void cueSequence_data()
     {
         QTest::addColumn<Cue>("cue");
-        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<QString>("startFolder");
         QTest::addColumn<QString>("effectCommand");
         QTest::addColumn<QStringList>("expected");
         const QString dir = "/home/player/morvik";
         QTest::newRow("move") << Cue::Move << dir << "play"
-                              << QStringList{"MCIWnd1 command stop", "MCIWnd1 file " + dir + "/move.wav", "MCIWnd1 command play"};
+                              << QStringList{"effects command stop", "effects file " + dir + "/move.wav", "effects command play"};
         QTest::newRow("pick and put") << Cue::PickAndPut << dir << "play"
-                                      << QStringList{"MCIWnd1 command stop", "MCIWnd1 file " + dir + "/no.wav", "MCIWnd1 command play"};
+                                      << QStringList{"effects command stop", "effects file " + dir + "/no.wav", "effects command play"};
         QTest::newRow("correct piece") << Cue::CorrectPiece << dir << "play"
-                                       << QStringList{"MCIWnd1 command stop", "MCIWnd1 file " + dir + "/Yes.wav", "MCIWnd1 command play"};
+                                       << QStringList{"effects command stop", "effects file " + dir + "/Yes.wav", "effects command play"};
         QTest::newRow("completion") << Cue::Completion << dir << "play"
-                                    << QStringList{"MCIWnd1 command stop", "MCIWnd1 file " + dir + "/done.wav", "MCIWnd1 command play"};
+                                    << QStringList{"effects command stop", "effects file " + dir + "/done.wav", "effects command play"};
         QTest::newRow("effects off still loads the file") << Cue::Move << dir << "stop"
-                                                          << QStringList{"MCIWnd1 command stop", "MCIWnd1 file " + dir + "/move.wav", "MCIWnd1 command stop"};
+                                                          << QStringList{"effects command stop", "effects file " + dir + "/move.wav", "effects command stop"};
         QTest::newRow("root directory doubles the separator") << Cue::Completion << "/" << "play"
-                                                              << QStringList{"MCIWnd1 command stop", "MCIWnd1 file //done.wav", "MCIWnd1 command play"};
+                                                              << QStringList{"effects command stop", "effects file //done.wav", "effects command play"};
         QTest::newRow("directory without the files") << Cue::PickAndPut << "/nowhere" << "play"
-                                                     << QStringList{"MCIWnd1 command stop", "MCIWnd1 file /nowhere/no.wav", "MCIWnd1 command play"};
+                                                     << QStringList{"effects command stop", "effects file /nowhere/no.wav", "effects command play"};
     }
 
     void cueSequence()
     {
         QFETCH(Cue, cue);
-        QFETCH(QString, appDir);
+        QFETCH(QString, startFolder);
         QFETCH(QString, effectCommand);
         QFETCH(QStringList, expected);
-        state.AppDir = appDir.toStdString();
-        state.EffectCommand = effectCommand.toStdString();
+        sound.startFolder = startFolder.toStdString();
+        sound.effectCommand = effectCommand.toStdString();
         sound.play(cue);
         QCOMPARE(log, expected);
     }
@@ -98,17 +98,17 @@ private slots:
         QFETCH(QString, before);
         QFETCH(int, value);
         QFETCH(QString, after);
-        state.EffectCommand = before.toStdString();
+        sound.effectCommand = before.toStdString();
         sound.switchEffects(value);
-        QCOMPARE(QString::fromStdString(state.EffectCommand), after);
+        QCOMPARE(QString::fromStdString(sound.effectCommand), after);
         QVERIFY(log.isEmpty());
         sound.play(Cue::Move);
-        QCOMPARE(log.last(), "MCIWnd1 command " + after);
+        QCOMPARE(log.last(), "effects command " + after);
     }
 
     void musicSetUp_data()
     {
-        QTest::addColumn<QString>("appDir");
+        QTest::addColumn<QString>("startFolder");
         QTest::addColumn<QString>("song");
         QTest::newRow("home") << "/home/player/morvik" << "/home/player/morvik/ST.Mid";
         QTest::newRow("root") << "/" << "//ST.Mid";
@@ -116,12 +116,12 @@ private slots:
 
     void musicSetUp()
     {
-        QFETCH(QString, appDir);
+        QFETCH(QString, startFolder);
         QFETCH(QString, song);
-        state.AppDir = appDir.toStdString();
+        sound.startFolder = startFolder.toStdString();
         sound.setUpMusic();
-        QCOMPARE(log, (QStringList{"MCIWnd2 file " + song, "MCIWnd2 command play", "MCIWnd2 level 300",
-                                   "MCIWnd1 level 1000", "MCIWnd2 flag true"}));
+        QCOMPARE(log, (QStringList{"music file " + song, "music command play", "music level 300",
+                                   "effects level 1000", "music flag true"}));
     }
 
     void musicSwitch_data()
@@ -138,7 +138,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, command);
         sound.switchMusic(value);
-        QCOMPARE(log, QStringList{"MCIWnd2 command " + command});
+        QCOMPARE(log, QStringList{"music command " + command});
     }
 
     void loopWatch_data()
@@ -157,21 +157,53 @@ private slots:
     {
         QFETCH(int, position);
         QFETCH(bool, restarts);
-        MCIWnd2.position_ = position;
+        musicPlayer.position_ = position;
         sound.loopWatch();
-        QStringList expected{"MCIWnd2 position?"};
+        QStringList expected{"music position?"};
         if (restarts)
-            expected << "MCIWnd2 position 0" << "MCIWnd2 command play";
+            expected << "music position 0" << "music command play";
         QCOMPARE(log, expected);
+    }
+
+    // A line's %1 and %2 take what they stand for in one pass, byte for byte.
+    void linesAreFilled_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QByteArray>("filled");
+        QTest::newRow("both") << QByteArray("cannot play %1: %2") << QByteArray("a.wav") << QByteArray("gone")
+                              << QByteArray("cannot play a.wav: gone");
+        QTest::newRow("in another order") << QByteArray("%2 (%1)") << QByteArray("a") << QByteArray("b")
+                                          << QByteArray("b (a)");
+        QTest::newRow("nothing to fill") << QByteArray("the device is gone") << QByteArray("x") << QByteArray()
+                                         << QByteArray("the device is gone");
+        QTest::newRow("no second given") << QByteArray("back (%1)%2") << QByteArray("pulse") << QByteArray()
+                                         << QByteArray("back (pulse)");
+        QTest::newRow("details holding %1 and %2") << QByteArray("%1: %2") << QByteArray("%2%1") << QByteArray("%1")
+                                                   << QByteArray("%2%1: %1");
+        QTest::newRow("other percent signs") << QByteArray("100% %3 %%1 %") << QByteArray("x") << QByteArray()
+                                             << QByteArray("100% %3 %x %");
+        QTest::newRow("not UTF-8") << QByteArray("cannot play %1") << QByteArray("p\xE8kn\xE9") << QByteArray()
+                                   << QByteArray("cannot play p\xE8kn\xE9");
+    }
+
+    void linesAreFilled()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QByteArray, filled);
+        QCOMPARE(QByteArray::fromStdString(morvik::audio::filled(line.toStdString(), first.toStdString(), second.toStdString())),
+                 filled);
     }
 
 private:
     QStringList log;
-    morvik::Module1 state;
-    RecordingPlayer MCIWnd1{"MCIWnd1", log};
-    RecordingPlayer MCIWnd2{"MCIWnd2", log};
-    morvik::Sound sound{state, MCIWnd1, MCIWnd2};
+    RecordingPlayer effectsPlayer{"effects", log};
+    RecordingPlayer musicPlayer{"music", log};
+    morvik::Sound sound{effectsPlayer, musicPlayer};
 };
 
 QTEST_GUILESS_MAIN(TestSound)
-#include "test_sound.moc"
+#include "tst_sound.moc"

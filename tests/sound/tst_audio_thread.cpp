@@ -246,4 +246,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestAudioThread)
-#include "test_audio_thread.moc"
+#include "tst_audio_thread.moc"

@@ -182,4 +182,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestServers)
-#include "test_servers.moc"
+#include "tst_servers.moc"

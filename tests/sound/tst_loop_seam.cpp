@@ -210,10 +210,9 @@ private:
 
         {
             auto device = std::make_shared<morvik::AudioDevice>();
-            morvik::MediaPlayer MCIWnd1(device), MCIWnd2(device);
-            morvik::Module1 state;
-            state.AppDir = dir.path().toStdString();
-            morvik::Sound sound(state, MCIWnd1, MCIWnd2);
+            morvik::MediaPlayer effectsPlayer(device), musicPlayer(device);
+            morvik::Sound sound(effectsPlayer, musicPlayer);
+            sound.startFolder = dir.path().toStdString();
             sound.setUpMusic();
             QElapsedTimer clock;
             clock.start();
@@ -222,7 +221,7 @@ private:
             std::int32_t last = 0;
             for (;;) {
                 QVERIFY(clock.elapsed() < 150000);
-                const std::int32_t position = MCIWnd2.position();
+                const std::int32_t position = musicPlayer.position();
                 if (rewoundAt == 0 && position < last)
                     rewoundAt = last;
                 if (rewoundAt > 0 && position > 2000)
@@ -232,7 +231,7 @@ private:
                     sound.loopWatch();
                 QThread::msleep(1);
             }
-            MCIWnd2.setCommand("stop");
+            musicPlayer.setCommand("stop");
         }
         if (server)
             server->stopRecording();
@@ -241,4 +240,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestLoopSeam)
-#include "test_loop_seam.moc"
+#include "tst_loop_seam.moc"

@@ -205,4 +205,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestAlsa)
-#include "test_alsa.moc"
+#include "tst_alsa.moc"

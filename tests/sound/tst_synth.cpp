@@ -173,4 +173,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestSynth)
-#include "test_synth.moc"
+#include "tst_synth.moc"

@@ -168,4 +168,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSongFile)
-#include "test_song_file.moc"
+#include "tst_song_file.moc"

@@ -100,12 +100,11 @@ private:
 struct GameSound {
     explicit GameSound(const QString &folder)
     {
-        state.AppDir = folder.toStdString();
-        state.EffectCommand = "play";
+        sound.startFolder = folder.toStdString();
+        sound.effectCommand = "play";
     }
-    MediaPlayer MCIWnd1, MCIWnd2;
-    morvik::Module1 state;
-    morvik::Sound sound{state, MCIWnd1, MCIWnd2};
+    MediaPlayer effectsPlayer, musicPlayer;
+    morvik::Sound sound{effectsPlayer, musicPlayer};
 };
 
 constexpr int Rate = 44100;
@@ -177,15 +176,15 @@ private slots:
         QVERIFY(!loaded("morvik-audio") && !loaded("libSDL2") && !loaded("libfluidsynth"));
         fixtures::write(path("tune.mid"), fixtures::song({{0, 1000}}, 1000));
         auto device = std::make_shared<AudioDevice>(std::chrono::minutes(1));
-        MediaPlayer MCIWnd1(device), MCIWnd2(device);
-        MCIWnd1.setFileName(path("cue.wav").toStdString());
-        MCIWnd1.setCommand("play");
-        MCIWnd2.setFileName(path("tune.mid").toStdString());
-        MCIWnd2.setCommand("play");
+        MediaPlayer effectsPlayer(device), musicPlayer(device);
+        effectsPlayer.setFileName(path("cue.wav").toStdString());
+        effectsPlayer.setCommand("play");
+        musicPlayer.setFileName(path("tune.mid").toStdString());
+        musicPlayer.setCommand("play");
         QTest::qWait(100);
         QVERIFY(!loaded("morvik-audio") && !loaded("libSDL2") && !loaded("libfluidsynth"));
         device->start();
-        QVERIFY(waitFor([&] { return MCIWnd1.position() == 100 && MCIWnd2.position() >= 500; }));
+        QVERIFY(waitFor([&] { return effectsPlayer.position() == 100 && musicPlayer.position() >= 500; }));
         QVERIFY(loaded("morvik-audio") && loaded("libSDL2") && loaded("libfluidsynth"));
         QVERIFY(renderMore(100));
         const auto samples = fixtures::samples(output);
@@ -268,9 +267,9 @@ private slots:
         fixtures::write(path("no.wav"), fixtures::wave(Rate / 4, 3000));
         GameSound game(dir.path());
         game.sound.play(morvik::Cue::Move);
-        QVERIFY(waitFor([&] { return game.MCIWnd1.position() >= 200; }));
+        QVERIFY(waitFor([&] { return game.effectsPlayer.position() >= 200; }));
         game.sound.play(morvik::Cue::PickAndPut);
-        QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 250; }));
+        QVERIFY(waitFor([&] { return game.effectsPlayer.position() == 250; }));
         QVERIFY(renderMore(100));
 
         const auto samples = fixtures::samples(output);
@@ -313,7 +312,7 @@ private slots:
         const int decoded = wavesDecoded;
         for (int cue = 0; cue < 10; ++cue) {
             game.sound.play(morvik::Cue::Move);
-            QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 50; }));
+            QVERIFY(waitFor([&] { return game.effectsPlayer.position() == 50; }));
         }
         QCOMPARE(wavesDecoded - decoded, 1);
 
@@ -326,7 +325,7 @@ private slots:
         }
         const qint64 cuedAt = rendered() / 4;
         game.sound.play(morvik::Cue::Move);
-        QVERIFY(waitFor([&] { return game.MCIWnd1.position() == 50; }));
+        QVERIFY(waitFor([&] { return game.effectsPlayer.position() == 50; }));
         QVERIFY(renderMore(100));
         QCOMPARE(wavesDecoded - decoded, 2);
 
@@ -345,7 +344,7 @@ private slots:
         QVERIFY(QFile::remove(path("move.wav")));
         game.sound.play(morvik::Cue::Move);
         QTest::qWait(300);
-        QCOMPARE(game.MCIWnd1.position(), 0);
+        QCOMPARE(game.effectsPlayer.position(), 0);
         QCOMPARE(errors.lines().size(), 1);
     }
 
@@ -473,14 +472,13 @@ private slots:
             QVERIFY(QFile::link(link, file));
 
         Silence silence(path("silence.wav"));
-        MediaPlayer MCIWnd1, MCIWnd2;
-        warmUp(MCIWnd1);
+        MediaPlayer effectsPlayer, musicPlayer;
+        warmUp(effectsPlayer);
         StderrCapture errors;
         const qint64 start = rendered();
-        morvik::Module1 state;
-        state.AppDir = folder.path().toStdString();
-        state.EffectCommand = "play";
-        morvik::Sound sound(state, MCIWnd1, MCIWnd2);
+        morvik::Sound sound(effectsPlayer, musicPlayer);
+        sound.startFolder = folder.path().toStdString();
+        sound.effectCommand = "play";
         for (int round = 0; round < 2; ++round) {
             if (name == "ST.Mid")
                 sound.setUpMusic();
@@ -490,7 +488,7 @@ private slots:
             sound.loopWatch();
         }
         QVERIFY(renderMore(300));
-        QCOMPARE((name == "ST.Mid" ? MCIWnd2 : MCIWnd1).position(), 0);
+        QCOMPARE((name == "ST.Mid" ? musicPlayer : effectsPlayer).position(), 0);
 
         const auto samples = fixtures::samples(output);
         const auto from = std::size_t(start / 2 + 2 * 2048 * 2);
@@ -515,6 +513,39 @@ private slots:
         QCOMPARE(errors.lines().size(), 0);
     }
 
+    // Each line whole, with what it names as given: a %1 or %2 there is written as it stands.
+    void errorLines_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("line");
+        const QString unknown = "morvik: command \"%1\": unknown; the commands are play and stop";
+        QTest::newRow("unknown command") << "pause" << 0 << "" << unknown.arg("pause");
+        QTest::newRow("no command") << "" << 0 << "" << unknown.arg("");
+        QTest::newRow("command with %2 and %1") << "%2 %1" << 0 << "" << "morvik: command \"%2 %1\": unknown; the commands are play and stop";
+        QTest::newRow("position") << "play" << 5 << "" << "morvik: position 5: unsupported; only 0, the start, is";
+        QTest::newRow("position before the start") << "play" << -1 << "" << "morvik: position -1: unsupported; only 0, the start, is";
+        QTest::newRow("file") << "play" << 0 << "missing.wav" << "morvik: cannot play DIR/missing.wav: No such file or directory";
+        QTest::newRow("file with %2 and %1") << "play" << 0 << "%2 %1.wav" << "morvik: cannot play DIR/%2 %1.wav: No such file or directory";
+    }
+
+    void errorLines()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, position);
+        QFETCH(QString, file);
+        QFETCH(QString, line);
+        MediaPlayer player;
+        warmUp(player);
+        StderrCapture errors;
+        if (!file.isEmpty())
+            player.setFileName(path(file).toStdString());
+        player.setCommand(command.toStdString());
+        player.setPosition(std::int16_t(position));
+        QCOMPARE(errors.lines(), QStringList{QString(line).replace("DIR", dir.path())});
+    }
+
     void flagSwitchesTheReports()
     {
         MediaPlayer player;
@@ -535,18 +566,18 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "no-such-driver");
         StderrCapture errors;
         {
-            MediaPlayer MCIWnd1, MCIWnd2;
-            MCIWnd2.setFileName(path("tune.mid").toStdString());
-            MCIWnd2.setCommand("play");
-            MCIWnd1.setFileName(path("cue.wav").toStdString());
-            MCIWnd1.setCommand("play");
+            MediaPlayer effectsPlayer, musicPlayer;
+            musicPlayer.setFileName(path("tune.mid").toStdString());
+            musicPlayer.setCommand("play");
+            effectsPlayer.setFileName(path("cue.wav").toStdString());
+            effectsPlayer.setCommand("play");
             // A player finds the module at its next call, as the game's timer calls the music player.
-            QVERIFY(waitFor([&] { return MCIWnd1.position() == 0 && !errors.lines().isEmpty(); }));
+            QVERIFY(waitFor([&] { return effectsPlayer.position() == 0 && !errors.lines().isEmpty(); }));
             // The files are read all the same, to be played once a device opens.
-            MCIWnd1.setFileName(path("missing.wav").toStdString());
-            MCIWnd2.setPosition(0);
-            QCOMPARE(MCIWnd1.position(), 0);
-            QCOMPARE(MCIWnd2.position(), 0);
+            effectsPlayer.setFileName(path("missing.wav").toStdString());
+            musicPlayer.setPosition(0);
+            QCOMPARE(effectsPlayer.position(), 0);
+            QCOMPARE(musicPlayer.position(), 0);
             // The module goes on trying, without a line for each try.
             QTest::qWait(1500);
         }
@@ -560,11 +591,11 @@ private slots:
     void destroyedWhileStarting()
     {
         for (int round = 0; round < 3; ++round) {
-            MediaPlayer MCIWnd1, MCIWnd2;
-            MCIWnd2.setFileName(path("tune.mid").toStdString());
-            MCIWnd2.setCommand("play");
-            MCIWnd1.setFileName(path("cue.wav").toStdString());
-            MCIWnd1.setCommand("play");
+            MediaPlayer effectsPlayer, musicPlayer;
+            musicPlayer.setFileName(path("tune.mid").toStdString());
+            musicPlayer.setCommand("play");
+            effectsPlayer.setFileName(path("cue.wav").toStdString());
+            effectsPlayer.setCommand("play");
         }
     }
 
@@ -575,19 +606,19 @@ private slots:
         QFile::remove(output);
         {
             auto device = std::make_shared<AudioDevice>(std::chrono::minutes(1));
-            MediaPlayer MCIWnd1(device);
-            MCIWnd1.setFileName(path("cue.wav").toStdString());
-            MCIWnd1.setCommand("play");
+            MediaPlayer effectsPlayer(device);
+            effectsPlayer.setFileName(path("cue.wav").toStdString());
+            effectsPlayer.setCommand("play");
             QTest::qWait(300);
-            QCOMPARE(MCIWnd1.position(), 0);
+            QCOMPARE(effectsPlayer.position(), 0);
             QCOMPARE(rendered(), 0);
             device->start();
-            QVERIFY(waitFor([&] { return MCIWnd1.position() == 100; }));
+            QVERIFY(waitFor([&] { return effectsPlayer.position() == 100; }));
         }
         {
             auto device = std::make_shared<AudioDevice>(std::chrono::minutes(1));
-            MediaPlayer MCIWnd1(device);
-            MCIWnd1.setCommand("play");
+            MediaPlayer effectsPlayer(device);
+            effectsPlayer.setCommand("play");
         }
     }
 
@@ -664,27 +695,26 @@ private slots:
         fixtures::write(path("ST.Mid"), fixtures::song(notes, 88000));
         const fixtures::Drain drain;
         renderTo(drain.path(), 0);
-        MediaPlayer MCIWnd1, player2;
-        RewindCounter MCIWnd2(player2);
-        morvik::Module1 state;
-        state.AppDir = dir.path().toStdString();
-        morvik::Sound sound(state, MCIWnd1, MCIWnd2);
+        MediaPlayer effectsPlayer, player2;
+        RewindCounter musicPlayer(player2);
+        morvik::Sound sound(effectsPlayer, musicPlayer);
+        sound.startFolder = dir.path().toStdString();
         sound.setUpMusic();
 
         // The song renders faster than the watch is called, so the watch is judged by what it read:
         // it rewinds on its first reading past the loop point, and the song starts again.
         QVERIFY(waitFor([&] {
             sound.loopWatch();
-            return MCIWnd2.rewinds > 0;
+            return musicPlayer.rewinds > 0;
         }));
-        QVERIFY(MCIWnd2.readBeforeFirstRewind <= 86800);
-        QVERIFY(MCIWnd2.readAtFirstRewind > 86800);
-        QVERIFY(player2.position() < MCIWnd2.readAtFirstRewind);
+        QVERIFY(musicPlayer.readBeforeFirstRewind <= 86800);
+        QVERIFY(musicPlayer.readAtFirstRewind > 86800);
+        QVERIFY(player2.position() < musicPlayer.readAtFirstRewind);
         QVERIFY(waitFor([&] {
             sound.loopWatch();
             return player2.position() > 5000;
         }));
-        QCOMPARE(MCIWnd2.rewinds, 1);
+        QCOMPARE(musicPlayer.rewinds, 1);
 
         sound.switchMusic(0);
         QTest::qWait(20);
@@ -699,7 +729,7 @@ private slots:
             sound.loopWatch();
             return player2.position() > stopped + 1000;
         }));
-        QCOMPARE(MCIWnd2.rewinds, 1);
+        QCOMPARE(musicPlayer.rewinds, 1);
     }
 
     void songEndingBeforeTheLoopPointPlaysOnce()
@@ -707,11 +737,10 @@ private slots:
         fixtures::write(path("ST.Mid"), fixtures::song({{0, 1000}, {85000, 86000}}, 86000));
         const fixtures::Drain drain;
         renderTo(drain.path(), 0);
-        MediaPlayer MCIWnd1, player2;
-        RewindCounter MCIWnd2(player2);
-        morvik::Module1 state;
-        state.AppDir = dir.path().toStdString();
-        morvik::Sound sound(state, MCIWnd1, MCIWnd2);
+        MediaPlayer effectsPlayer, player2;
+        RewindCounter musicPlayer(player2);
+        morvik::Sound sound(effectsPlayer, musicPlayer);
+        sound.startFolder = dir.path().toStdString();
         sound.setUpMusic();
         QVERIFY(waitFor([&] {
             sound.loopWatch();
@@ -722,9 +751,9 @@ private slots:
             QThread::usleep(1000);
         }
         QVERIFY(player2.position() <= 86800);
-        QCOMPARE(MCIWnd2.rewinds, 0);
+        QCOMPARE(musicPlayer.rewinds, 0);
     }
 };
 
 QTEST_GUILESS_MAIN(TestMediaPlayer)
-#include "test_media_player.moc"
+#include "tst_media_player.moc"
