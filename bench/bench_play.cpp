@@ -15,7 +15,7 @@
 
 namespace {
 
-morvik::GameWindow *form = nullptr;
+morvik::GameWindow *gameWindow = nullptr;
 
 // Runs what the click or key left pending: the repaint above all.
 void paint()
@@ -34,25 +34,25 @@ void NewGame(benchmark::State &state, QWidget *(*option)())
 
 void SlidingNewGame(benchmark::State &state)
 {
-    NewGame(state, [] { return static_cast<QWidget *>(form->slidingButton); });
+    NewGame(state, [] { return static_cast<QWidget *>(gameWindow->slidingButton); });
 }
 
 void AssemblyNewGame(benchmark::State &state)
 {
-    NewGame(state, [] { return static_cast<QWidget *>(form->assemblyButton); });
+    NewGame(state, [] { return static_cast<QWidget *>(gameWindow->assemblyButton); });
 }
 
 void MoveKey(benchmark::State &state)
 {
-    QTest::mouseClick(form->slidingButton, Qt::LeftButton);
+    QTest::mouseClick(gameWindow->slidingButton, Qt::LeftButton);
     paint();
     // Two keys that undo each other, both accepted wherever the blank is.
-    const bool fromBelow = form->game.puzzle.blank.row < 9;
+    const bool fromBelow = gameWindow->game.puzzle.blank.row < 9;
     const Qt::Key there = fromBelow ? Qt::Key_8 : Qt::Key_2;
     const Qt::Key back = fromBelow ? Qt::Key_2 : Qt::Key_8;
     bool out = true;
     for (auto _ : state) {
-        QTest::keyClick(form, out ? there : back);
+        QTest::keyClick(gameWindow, out ? there : back);
         paint();
         out = !out;
     }
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    form = &window;
+    gameWindow = &window;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -85,27 +85,27 @@ int readTick(int fd)
 // word that completes the picture every 200 seconds in the first hour, so that all fifteen pictures
 // have been shown (and decoded, to stay) by its end, and once an hour after it; in between a key
 // or a click every second.
-void play(GameWindow &form, int tick, std::mt19937 &pick)
+void play(GameWindow &gameWindow, int tick, std::mt19937 &pick)
 {
     if (tick == 1 || tick % 6000 == 0) {
-        (tick / 6000) % 2 ? form.slidingClicked() : form.assemblyClicked();
+        (tick / 6000) % 2 ? gameWindow.slidingClicked() : gameWindow.assemblyClicked();
         return;
     }
     if (tick < TicksPerHour ? tick % 2000 == 1000 : tick % TicksPerHour == 3000) {
         for (char c : std::string("hopla")) {
             std::int16_t key = c;
-            form.keyTyped(key);
+            gameWindow.keyTyped(key);
         }
         return;
     }
     if (tick % 10 != 0)
         return;
-    if (form.game.puzzle.mode == morvik::Mode::Sliding) {
+    if (gameWindow.game.puzzle.mode == morvik::Mode::Sliding) {
         std::int16_t key = "8246"[pick() % 4];
-        form.keyTyped(key);
+        gameWindow.keyTyped(key);
     } else {
         std::int16_t index = static_cast<std::int16_t>(pick() % 100);
-        (pick() % 2) ? form.trayClicked(index) : form.boardClicked(index);
+        (pick() % 2) ? gameWindow.trayClicked(index) : gameWindow.boardClicked(index);
     }
 }
 
@@ -150,9 +150,9 @@ int main(int argc, char **argv)
     }
 
     auto game = std::make_unique<RealWindow>([] { return std::uint64_t{1}; });
-    GameWindow &form = game->form;
-    form.animationTimer.stop();  // the ticks come from the audio clock below
-    form.show();
+    GameWindow &gameWindow = game->gameWindow;
+    gameWindow.animationTimer.stop();  // the ticks come from the audio clock below
+    gameWindow.show();
 
 
     std::mt19937 pick(1);
@@ -169,7 +169,7 @@ int main(int argc, char **argv)
         hour.peak = std::max(hour.peak, readTick(fd));
         // About what the loop watch reads: the renderer may add one mixer buffer meanwhile.
         const std::int32_t seen = game->musicPlayer.position();
-        form.tick();
+        gameWindow.tick();
         const std::int32_t position = game->musicPlayer.position();
         if (songBegan == 0 && position > 0)
             songBegan = tick;
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
             hour.minDrift = std::min(hour.minDrift, drift);
             hour.maxDrift = std::max(hour.maxDrift, drift);
         }
-        play(form, tick, pick);
+        play(gameWindow, tick, pick);
         QCoreApplication::processEvents();
         if (tick % TicksPerHour == 0) {
             hour.residentKiB = residentKiB();

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     // As the game does: the audio device opens once the window is painted.
     auto audio = std::make_shared<AudioDevice>(std::chrono::milliseconds(500));
     auto window = std::make_unique<RealWindow>(ClockRandom::Clock{}, audio);
-    GameWindow &form = window->form;
+    GameWindow &gameWindow = window->gameWindow;
 
     struct Tick {
         double began, ended;
@@ -63,15 +63,15 @@ int main(int argc, char **argv)
     std::vector<Tick> ticks;
     double began = 0;
     BeforeTick beforeTick([&] { began = msSince(start); });
-    form.animationTimer.installEventFilter(&beforeTick);
-    // Connected after the form's own handler, so it runs once that is done.
-    QObject::connect(&form.animationTimer, &QTimer::timeout, [&] {
+    gameWindow.animationTimer.installEventFilter(&beforeTick);
+    // Connected after the window's own handler, so it runs once that is done.
+    QObject::connect(&gameWindow.animationTimer, &QTimer::timeout, [&] {
         ticks.push_back({began, msSince(start), audio->module() != nullptr});
         if (msSince(start) > seconds * 1000.0)
             QCoreApplication::exit(0);
     });
-    form.backdrop->onFirstPaint = [&audio] { audio->start(); };
-    form.show();
+    gameWindow.backdrop->onFirstPaint = [&audio] { audio->start(); };
+    gameWindow.show();
     app.exec();
 
     double longestGap = 0, longestGapAt = 0, longestTick = 0, longestTickAt = 0;

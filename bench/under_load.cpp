@@ -100,23 +100,23 @@ int main(int argc, char **argv)
     // As the game does: the audio device opens once the window is painted.
     auto audio = std::make_shared<AudioDevice>(std::chrono::milliseconds(500));
     auto window = std::make_unique<RealWindow>(ClockRandom::Clock{}, audio);
-    GameWindow &form = window->form;
+    GameWindow &gameWindow = window->gameWindow;
     const Clock::time_point start = Clock::now();
     const std::string loadBefore = loadAverage();
 
     // What the handlers saw.
     std::vector<Input> handled;
-    app.setKeyPreview(&form, [&](std::int16_t key) {
+    app.setKeyPreview(&gameWindow, [&](std::int16_t key) {
         handled.push_back({'k', key, msSince(start)});
-        form.keyTyped(key);
+        gameWindow.keyTyped(key);
     });
-    auto board = form.board->onClick;
-    form.board->onClick = [&, board](int n) {
+    auto board = gameWindow.board->onClick;
+    gameWindow.board->onClick = [&, board](int n) {
         handled.push_back({'b', n, msSince(start)});
         board(n);
     };
-    QObject::connect(form.slidingButton, &QAbstractButton::clicked, [&] { handled.push_back({'o', 1, msSince(start)}); });
-    QObject::connect(form.assemblyButton, &QAbstractButton::clicked, [&] { handled.push_back({'o', 2, msSince(start)}); });
+    QObject::connect(gameWindow.slidingButton, &QAbstractButton::clicked, [&] { handled.push_back({'o', 1, msSince(start)}); });
+    QObject::connect(gameWindow.assemblyButton, &QAbstractButton::clicked, [&] { handled.push_back({'o', 2, msSince(start)}); });
 
     // Every tick: when it came, the frame it showed, and the song's position before and after it.
     struct Tick {
@@ -127,9 +127,9 @@ int main(int argc, char **argv)
     std::vector<Tick> ticks;
     std::int32_t before = 0;
     BeforeTick beforeTick([&] { before = window->musicPlayer.position(); });
-    form.animationTimer.installEventFilter(&beforeTick);
-    QObject::connect(&form.animationTimer, &QTimer::timeout, [&] {
-        ticks.push_back({msSince(start), form.game.puzzle.animFrame, before, window->musicPlayer.position()});
+    gameWindow.animationTimer.installEventFilter(&beforeTick);
+    QObject::connect(&gameWindow.animationTimer, &QTimer::timeout, [&] {
+        ticks.push_back({msSince(start), gameWindow.game.puzzle.animFrame, before, window->musicPlayer.position()});
     });
 
     // The player: an option button every ten seconds, sliding and assembling by turns, and between
@@ -148,7 +148,7 @@ int main(int argc, char **argv)
             if (n % 250 == 0) {
                 const int option = n / 250 % 2 + 1;
                 input = {'o', option, msSince(start)};
-                QWidget *button = option == 1 ? static_cast<QWidget *>(form.slidingButton) : form.assemblyButton;
+                QWidget *button = option == 1 ? static_cast<QWidget *>(gameWindow.slidingButton) : gameWindow.assemblyButton;
                 click(button, button->rect().center(), mouse);
             } else if (n < 25) {
                 // The first game is laid out before the board is clicked.
@@ -157,12 +157,12 @@ int main(int argc, char **argv)
             } else if (pick() % 2) {
                 const char key = "8246ab"[pick() % 6];
                 input = {'k', key, msSince(start)};
-                QCoreApplication::postEvent(&form, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0,
+                QCoreApplication::postEvent(&gameWindow, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0,
                                                                  QString(QChar(key)), false, 1, keyboard));
             } else {
                 const int cell = static_cast<int>(pick() % 99);
                 input = {'b', cell, msSince(start)};
-                click(form.board, form.board->geometry(cell).center() - form.board->pos(), mouse);
+                click(gameWindow.board, gameWindow.board->geometry(cell).center() - gameWindow.board->pos(), mouse);
             }
             {
                 const std::lock_guard lock(sentLock);
@@ -180,8 +180,8 @@ int main(int argc, char **argv)
     });
     finish.start(100);
 
-    form.backdrop->onFirstPaint = [&audio] { audio->start(); };
-    form.show();
+    gameWindow.backdrop->onFirstPaint = [&audio] { audio->start(); };
+    gameWindow.show();
     app.exec();
     stop = true;
     player.join();

@@ -26,10 +26,10 @@ public:
     void setLevel(std::int16_t) override {}
 };
 
-bool save(morvik::GameWindow &form, const QDir &dir, const QString &name)
+bool save(morvik::GameWindow &gameWindow, const QDir &dir, const QString &name)
 {
     QCoreApplication::processEvents();
-    if (form.grab().save(dir.filePath(name), "PNG"))
+    if (gameWindow.grab().save(dir.filePath(name), "PNG"))
         return true;
     std::fprintf(stderr, "morvik-screenshots: cannot write %s\n", qPrintable(dir.filePath(name)));
     return false;
@@ -53,24 +53,24 @@ int main(int argc, char **argv)
     dir.mkpath(".");
     Silent effects, music;
     morvik::ClockRandom random([] { return std::uint64_t{20261210}; });
-    morvik::GameWindow form(effects, music, random);
+    morvik::GameWindow gameWindow(effects, music, random);
     // The title runs on the clock: stopped and moved on by hand, it shows its first frame in every
     // run, however slow the machine.
-    form.animationTimer.stop();
-    form.tick();
-    form.show();
+    gameWindow.animationTimer.stop();
+    gameWindow.tick();
+    gameWindow.show();
 
-    form.slidingButton->click();
-    if (!save(form, dir, "sliding.png"))
+    gameWindow.slidingButton->click();
+    if (!save(gameWindow, dir, "sliding.png"))
         return 1;
 
-    form.assemblyButton->click();
+    gameWindow.assemblyButton->click();
     for (std::int16_t cell = 0; cell < 100; ++cell) {
-        std::int16_t piece = form.game.puzzle.trayPiece[cell];
+        std::int16_t piece = gameWindow.game.puzzle.trayPiece[cell];
         if (piece < 40) {
-            form.trayClicked(cell);
-            form.boardClicked(piece);
+            gameWindow.trayClicked(cell);
+            gameWindow.boardClicked(piece);
         }
     }
-    return save(form, dir, "assembly.png") ? 0 : 1;
+    return save(gameWindow, dir, "assembly.png") ? 0 : 1;
 }

@@ -18,7 +18,7 @@ struct RealWindow {
     MediaPlayer effectsPlayer;
     MediaPlayer musicPlayer;
     ClockRandom random;
-    GameWindow form{effectsPlayer, musicPlayer, random};
+    GameWindow gameWindow{effectsPlayer, musicPlayer, random};
 };
 
 }  // namespace morvik::test

@@ -31,7 +31,7 @@ private:
 // scales it to device pixels and back as a real click would be.
 static void clickAt(Window &w, QWidget *widget, QPoint point)
 {
-    QTest::mouseClick(w.form.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&w.form, point));
+    QTest::mouseClick(w.gameWindow.windowHandle(), Qt::LeftButton, {}, widget->mapTo(&w.gameWindow, point));
 }
 
 static void clickBox(Window &w, PictureArray *array, int n)
@@ -62,12 +62,12 @@ void TestScaled::initTestCase()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    ratio_ = w.form.devicePixelRatioF();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.gameWindow));
+    ratio_ = w.gameWindow.devicePixelRatioF();
     qInfo("device pixel ratio %.2f", ratio_);
     if (ratio_ == 1)
         QSKIP("run with QT_SCALE_FACTOR above 1");
-    QCOMPARE(w.form.size(), QSize(612, 417));
+    QCOMPARE(w.gameWindow.size(), QSize(612, 417));
 }
 
 // In assembly mode with some pieces on the board: the tray, the board and the digit strips along
@@ -78,14 +78,14 @@ void TestScaled::assemblyShowsFineDetail()
         QSKIP("the 2 x 2 blocks are device pixels at a ratio of 2");
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
-    QCOMPARE(w.form.game.puzzle.mode, Mode::Assembly);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.gameWindow));
+    clickAt(w, w.gameWindow.assemblyButton, w.gameWindow.assemblyButton->rect().center());
+    QCOMPARE(w.gameWindow.game.puzzle.mode, Mode::Assembly);
     for (int p = 0; p < 30; ++p) {
-        clickBox(w, w.form.tray, w.trayOf(p));
-        clickBox(w, w.form.board, p);
+        clickBox(w, w.gameWindow.tray, w.trayOf(p));
+        clickBox(w, w.gameWindow.board, p);
     }
-    const QImage shot = w.form.backdrop->grab().toImage();
+    const QImage shot = w.gameWindow.backdrop->grab().toImage();
     QCOMPARE(shot.size(), QSize(1220, 830));
     const QList<std::pair<const char *, QRect>> areas = {
         {"tray", QRect(32, 112, 240, 240)},
@@ -108,9 +108,9 @@ void TestScaled::piecesAreTheFinePicturesScaledSmoothly()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
-    const QImage shot = w.form.backdrop->grab().toImage();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.gameWindow));
+    clickAt(w, w.gameWindow.assemblyButton, w.gameWindow.assemblyButton->rect().center());
+    const QImage shot = w.gameWindow.backdrop->grab().toImage();
     const int side = std::lround(24 * ratio_);
     const auto difference = [&](const QImage &cell, QPoint at) {
         double total = 0;
@@ -121,10 +121,10 @@ void TestScaled::piecesAreTheFinePicturesScaledSmoothly()
                                       - int(cell.pixel(x, y) >> shift & 0xff));
         return total / ((side - 4) * (side - 4) * 3);
     };
-    const int picture = w.form.game.puzzle.pictureNo;
+    const int picture = w.gameWindow.game.puzzle.pictureNo;
     double fine = 0, coarse = 0;
     for (const int n : {0, 33, 55, 99}) {
-        const int piece = w.form.game.puzzle.trayPiece[n];
+        const int piece = w.gameWindow.game.puzzle.trayPiece[n];
         const QRect cell(24 * (piece % 10), 24 * (piece / 10), 24, 24);
         const QImage fineCell = assets::puzzlePicture(picture, 2).copy(QRect(cell.topLeft() * 2, cell.size() * 2));
         const QImage coarseCell = assets::puzzlePicture(picture, 1).copy(cell);
@@ -140,34 +140,34 @@ void TestScaled::assemblyGameByScaledClicks()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.assemblyButton, w.form.assemblyButton->rect().center());
-    QCOMPARE(w.form.game.puzzle.mode, Mode::Assembly);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.gameWindow));
+    clickAt(w, w.gameWindow.assemblyButton, w.gameWindow.assemblyButton->rect().center());
+    QCOMPARE(w.gameWindow.game.puzzle.mode, Mode::Assembly);
     for (int p = 0; p < 100; ++p) {
-        clickBox(w, w.form.tray, w.trayOf(p));
-        QCOMPARE(w.form.game.puzzle.handPiece, p);
-        clickBox(w, w.form.board, p);
+        clickBox(w, w.gameWindow.tray, w.trayOf(p));
+        QCOMPARE(w.gameWindow.game.puzzle.handPiece, p);
+        clickBox(w, w.gameWindow.board, p);
     }
-    QCOMPARE(w.form.game.puzzle.pictureNo, 1);
-    QCOMPARE(w.form.pictureNumber->text(), QString(" 2"));
+    QCOMPARE(w.gameWindow.game.puzzle.pictureNo, 1);
+    QCOMPARE(w.gameWindow.pictureNumber->text(), QString(" 2"));
     for (int n = 0; n < 100; ++n)
-        QCOMPARE(w.form.board->picture(n), w.form.game.puzzle.emptyCellMarker);
+        QCOMPARE(w.gameWindow.board->picture(n), w.gameWindow.game.puzzle.emptyCellMarker);
 }
 
 void TestScaled::slidingGameTakesMoves()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    clickAt(w, w.form.slidingButton, w.form.slidingButton->rect().center());
-    QCOMPARE(w.form.game.puzzle.mode, Mode::Sliding);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.gameWindow));
+    clickAt(w, w.gameWindow.slidingButton, w.gameWindow.slidingButton->rect().center());
+    QCOMPARE(w.gameWindow.game.puzzle.mode, Mode::Sliding);
     for (int move = 0; move < 20; ++move) {
-        const int x = w.form.game.puzzle.blank.column, y = w.form.game.puzzle.blank.row;
+        const int x = w.gameWindow.game.puzzle.blank.column, y = w.gameWindow.game.puzzle.blank.row;
         const bool up = y < 9;
-        const int tile = up ? w.form.game.tileAt({x, y + 1}) : w.form.game.tileAt({x, y - 1});
-        QTest::keyClick(w.form.windowHandle(), up ? Qt::Key_8 : Qt::Key_2);
-        QCOMPARE(w.form.tray->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
-        QCOMPARE(w.form.game.tileAt({x, y}), tile);
+        const int tile = up ? w.gameWindow.game.tileAt({x, y + 1}) : w.gameWindow.game.tileAt({x, y - 1});
+        QTest::keyClick(w.gameWindow.windowHandle(), up ? Qt::Key_8 : Qt::Key_2);
+        QCOMPARE(w.gameWindow.tray->geometry(tile).topLeft(), QPoint(32 + 24 * x, 112 + 24 * y));
+        QCOMPARE(w.gameWindow.game.tileAt({x, y}), tile);
     }
 }
 
@@ -177,17 +177,17 @@ void TestScaled::focusFrameOnThePieces()
 {
     Window w;
     w.open();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    w.form.assemblyClicked();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.gameWindow));
+    w.gameWindow.assemblyClicked();
     if (QApplication::focusWidget())
         QApplication::focusWidget()->clearFocus();
-    const QImage plain = w.form.backdrop->grab().toImage();
-    for (PictureArray *grid : {w.form.tray, w.form.board}) {
+    const QImage plain = w.gameWindow.backdrop->grab().toImage();
+    for (PictureArray *grid : {w.gameWindow.tray, w.gameWindow.board}) {
         grid->moveCursorTo(45);
         grid->setFocus(Qt::TabFocusReason);
-        const QImage framed = w.form.backdrop->grab().toImage();
+        const QImage framed = w.gameWindow.backdrop->grab().toImage();
         grid->clearFocus();
-        QCOMPARE(w.form.backdrop->grab().toImage(), plain);
+        QCOMPARE(w.gameWindow.backdrop->grab().toImage(), plain);
         const QRectF cell = grid->cell(45);
         const auto device = [this](qreal x, qreal y) { return (QPointF(x, y) * ratio_).toPoint(); };
         for (qreal along = 0.5; along < cell.width(); along += 1) {

@@ -85,7 +85,7 @@ void TestStartFolders::everySoundPlays()
             fs::copy_file(fs::path(MORVIK_SOUND_DIR) / file, folder / file);
 
     const auto game = startIn(folder);
-    QCOMPARE(game->form.sound.startFolder, folder.native());
+    QCOMPARE(game->gameWindow.sound.startFolder, folder.native());
 
     // The song, then each cue on the effect player: each counts the milliseconds it has played.
     if (withFiles) {
@@ -95,7 +95,7 @@ void TestStartFolders::everySoundPlays()
         QCOMPARE(game->musicPlayer.position(), 0);
     }
     for (Cue cue : {Cue::Move, Cue::PickAndPut, Cue::CorrectPiece, Cue::Completion}) {
-        game->form.sound.play(cue);
+        game->gameWindow.sound.play(cue);
         if (withFiles) {
             QTRY_VERIFY(game->effectsPlayer.position() > 0);
         } else {

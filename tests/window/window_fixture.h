@@ -52,7 +52,7 @@ struct Window {
     RecordingPlayer effectsPlayer{"effectsPlayer", log};
     RecordingPlayer musicPlayer{"musicPlayer", log};
     ClockRandom random{[] { return std::uint64_t{1}; }};
-    GameWindow form{effectsPlayer, musicPlayer, random};
+    GameWindow gameWindow{effectsPlayer, musicPlayer, random};
 
     ~Window() { application()->setKeyPreview(nullptr, nullptr); }
 
@@ -61,16 +61,16 @@ struct Window {
     // Shows the window, with every typed key going to its key handler first.
     void open()
     {
-        application()->setKeyPreview(&form, [this](std::int16_t key) { form.keyTyped(key); });
-        form.show();
-        form.activateWindow();
+        application()->setKeyPreview(&gameWindow, [this](std::int16_t key) { gameWindow.keyTyped(key); });
+        gameWindow.show();
+        gameWindow.activateWindow();
         // Qt's Wayland platform leaves activation to the compositor, and a headless Weston has no
         // seat to give it; the keys the tests type need the focus that an active window has. Qt
         // 6.5 deprecates making a window active from the program, and has no other way to.
-        if (QGuiApplication::platformName() == "wayland" && QTest::qWaitForWindowExposed(&form)) {
+        if (QGuiApplication::platformName() == "wayland" && QTest::qWaitForWindowExposed(&gameWindow)) {
             QT_WARNING_PUSH
             QT_WARNING_DISABLE_DEPRECATED
-            QApplication::setActiveWindow(&form);
+            QApplication::setActiveWindow(&gameWindow);
             QT_WARNING_POP
         }
     }
@@ -81,11 +81,11 @@ struct Window {
     bool waitActive()
     {
         if (QGuiApplication::platformName() == "wayland")
-            return QTest::qWaitFor([this] { return form.isActiveWindow(); });
-        return QTest::qWaitForWindowActive(&form);
+            return QTest::qWaitFor([this] { return gameWindow.isActiveWindow(); });
+        return QTest::qWaitForWindowActive(&gameWindow);
     }
 
-    QWidget *keyTarget() { return QApplication::focusWidget() ? QApplication::focusWidget() : &form; }
+    QWidget *keyTarget() { return QApplication::focusWidget() ? QApplication::focusWidget() : &gameWindow; }
 
     // What a cue sends to the effect player.
     QStringList cue(const char *file) const
@@ -136,8 +136,8 @@ struct Window {
     int trayOf(int p)
     {
         for (int i = 0; i < 100; ++i)
-            if (!(form.game.puzzle.tray[i].picture == form.game.puzzle.emptyTrayMarker)
-                && form.game.puzzle.trayPiece[i] == p)
+            if (!(gameWindow.game.puzzle.tray[i].picture == gameWindow.game.puzzle.emptyTrayMarker)
+                && gameWindow.game.puzzle.trayPiece[i] == p)
                 return i;
         return -1;
     }
