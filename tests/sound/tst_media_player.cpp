@@ -695,8 +695,8 @@ private slots:
         fixtures::write(path("ST.Mid"), fixtures::song(notes, 88000));
         const fixtures::Drain drain;
         renderTo(drain.path(), 0);
-        MediaPlayer effectsPlayer, player2;
-        RewindCounter musicPlayer(player2);
+        MediaPlayer effectsPlayer, songPlayer;
+        RewindCounter musicPlayer(songPlayer);
         morvik::Sound sound(effectsPlayer, musicPlayer);
         sound.startFolder = dir.path().toStdString();
         sound.setUpMusic();
@@ -709,25 +709,25 @@ private slots:
         }));
         QVERIFY(musicPlayer.readBeforeFirstRewind <= 86800);
         QVERIFY(musicPlayer.readAtFirstRewind > 86800);
-        QVERIFY(player2.position() < musicPlayer.readAtFirstRewind);
+        QVERIFY(songPlayer.position() < musicPlayer.readAtFirstRewind);
         QVERIFY(waitFor([&] {
             sound.loopWatch();
-            return player2.position() > 5000;
+            return songPlayer.position() > 5000;
         }));
         QCOMPARE(musicPlayer.rewinds, 1);
 
         sound.switchMusic(0);
         QTest::qWait(20);
-        const std::int32_t stopped = player2.position();
+        const std::int32_t stopped = songPlayer.position();
         for (int tick = 0; tick < 100; ++tick) {
             sound.loopWatch();
             QThread::usleep(1000);
         }
-        QCOMPARE(player2.position(), stopped);
+        QCOMPARE(songPlayer.position(), stopped);
         sound.switchMusic(1);
         QVERIFY(waitFor([&] {
             sound.loopWatch();
-            return player2.position() > stopped + 1000;
+            return songPlayer.position() > stopped + 1000;
         }));
         QCOMPARE(musicPlayer.rewinds, 1);
     }
@@ -737,20 +737,20 @@ private slots:
         fixtures::write(path("ST.Mid"), fixtures::song({{0, 1000}, {85000, 86000}}, 86000));
         const fixtures::Drain drain;
         renderTo(drain.path(), 0);
-        MediaPlayer effectsPlayer, player2;
-        RewindCounter musicPlayer(player2);
+        MediaPlayer effectsPlayer, songPlayer;
+        RewindCounter musicPlayer(songPlayer);
         morvik::Sound sound(effectsPlayer, musicPlayer);
         sound.startFolder = dir.path().toStdString();
         sound.setUpMusic();
         QVERIFY(waitFor([&] {
             sound.loopWatch();
-            return player2.position() >= 86000;
+            return songPlayer.position() >= 86000;
         }));
         for (int tick = 0; tick < 200; ++tick) {
             sound.loopWatch();
             QThread::usleep(1000);
         }
-        QVERIFY(player2.position() <= 86800);
+        QVERIFY(songPlayer.position() <= 86800);
         QCOMPARE(musicPlayer.rewinds, 0);
     }
 };
