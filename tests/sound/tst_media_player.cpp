@@ -107,6 +107,18 @@ struct GameSound {
     morvik::Sound sound{effectsPlayer, musicPlayer};
 };
 
+// The game's music with its song in the given folder, started, its rewinds counted.
+struct CountedMusic {
+    explicit CountedMusic(const QString &folder)
+    {
+        sound.startFolder = folder.toStdString();
+        sound.setUpMusic();
+    }
+    MediaPlayer effectsPlayer, songPlayer;
+    RewindCounter musicPlayer{songPlayer};
+    morvik::Sound sound{effectsPlayer, musicPlayer};
+};
+
 constexpr int Rate = 44100;
 constexpr qint64 BytesPerSecond = Rate * 4;
 
@@ -695,41 +707,37 @@ private slots:
         fixtures::write(path("ST.Mid"), fixtures::song(notes, 88000));
         const fixtures::Drain drain;
         renderTo(drain.path(), 0);
-        MediaPlayer effectsPlayer, songPlayer;
-        RewindCounter musicPlayer(songPlayer);
-        morvik::Sound sound(effectsPlayer, musicPlayer);
-        sound.startFolder = dir.path().toStdString();
-        sound.setUpMusic();
+        CountedMusic music(dir.path());
 
         // The song renders faster than the watch is called, so the watch is judged by what it read:
         // it rewinds on its first reading past the loop point, and the song starts again.
         QVERIFY(waitFor([&] {
-            sound.loopWatch();
-            return musicPlayer.rewinds > 0;
+            music.sound.loopWatch();
+            return music.musicPlayer.rewinds > 0;
         }));
-        QVERIFY(musicPlayer.readBeforeFirstRewind <= 86800);
-        QVERIFY(musicPlayer.readAtFirstRewind > 86800);
-        QVERIFY(songPlayer.position() < musicPlayer.readAtFirstRewind);
+        QVERIFY(music.musicPlayer.readBeforeFirstRewind <= 86800);
+        QVERIFY(music.musicPlayer.readAtFirstRewind > 86800);
+        QVERIFY(music.songPlayer.position() < music.musicPlayer.readAtFirstRewind);
         QVERIFY(waitFor([&] {
-            sound.loopWatch();
-            return songPlayer.position() > 5000;
+            music.sound.loopWatch();
+            return music.songPlayer.position() > 5000;
         }));
-        QCOMPARE(musicPlayer.rewinds, 1);
+        QCOMPARE(music.musicPlayer.rewinds, 1);
 
-        sound.switchMusic(0);
+        music.sound.switchMusic(0);
         QTest::qWait(20);
-        const std::int32_t stopped = songPlayer.position();
+        const std::int32_t stopped = music.songPlayer.position();
         for (int tick = 0; tick < 100; ++tick) {
-            sound.loopWatch();
+            music.sound.loopWatch();
             QThread::usleep(1000);
         }
-        QCOMPARE(songPlayer.position(), stopped);
-        sound.switchMusic(1);
+        QCOMPARE(music.songPlayer.position(), stopped);
+        music.sound.switchMusic(1);
         QVERIFY(waitFor([&] {
-            sound.loopWatch();
-            return songPlayer.position() > stopped + 1000;
+            music.sound.loopWatch();
+            return music.songPlayer.position() > stopped + 1000;
         }));
-        QCOMPARE(musicPlayer.rewinds, 1);
+        QCOMPARE(music.musicPlayer.rewinds, 1);
     }
 
     void songEndingBeforeTheLoopPointPlaysOnce()
@@ -737,21 +745,17 @@ private slots:
         fixtures::write(path("ST.Mid"), fixtures::song({{0, 1000}, {85000, 86000}}, 86000));
         const fixtures::Drain drain;
         renderTo(drain.path(), 0);
-        MediaPlayer effectsPlayer, songPlayer;
-        RewindCounter musicPlayer(songPlayer);
-        morvik::Sound sound(effectsPlayer, musicPlayer);
-        sound.startFolder = dir.path().toStdString();
-        sound.setUpMusic();
+        CountedMusic music(dir.path());
         QVERIFY(waitFor([&] {
-            sound.loopWatch();
-            return songPlayer.position() >= 86000;
+            music.sound.loopWatch();
+            return music.songPlayer.position() >= 86000;
         }));
         for (int tick = 0; tick < 200; ++tick) {
-            sound.loopWatch();
+            music.sound.loopWatch();
             QThread::usleep(1000);
         }
-        QVERIFY(songPlayer.position() <= 86800);
-        QCOMPARE(musicPlayer.rewinds, 0);
+        QVERIFY(music.songPlayer.position() <= 86800);
+        QCOMPARE(music.musicPlayer.rewinds, 0);
     }
 };
 
